@@ -1,8 +1,6 @@
 #include "admin/database_properties.h"
 
 #include "core/base_db.h"
-#include "core/error_report.h"
-#include "core/locked_retry.h"
 #include "platform/db/database.h"
 
 namespace kv::admin {
@@ -26,15 +24,8 @@ bool DostepZmiana(OpenDatabaseHost &host, bool archive)
     const QString title = QStringLiteral("Zmiana trybu dostępu do bazy");
     // True once stored; another user's write lock offers "Ponów".
     const auto store = [&host, &title](const QString &value) {
-        if (!host.dialogs)
-            return core::BaseParSave(host.database(), kBaseReadOnly, value);
-        try {
-            return core::retryWhileLocked(*host.dialogs, title,
-                                          [&] { core::storeParameter(host.database(), kBaseReadOnly, value); });
-        } catch (const std::exception &) {
-            core::ErrorShow(QStringLiteral("BaseParSave"));
-            return false;
-        }
+        return core::BaseParStore(host.dialogs, title,
+                                  [&] { core::storeParameter(host.database(), kBaseReadOnly, value); });
     };
     // Read while the database is open writable: an archive stores "1" and cannot be written.
     QString before = QStringLiteral("0");

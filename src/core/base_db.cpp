@@ -204,6 +204,19 @@ void storeParameter(db::Database &database, const QString &name, const QString &
         database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {key, text});
 }
 
+bool BaseParStore(ui::DialogService *dialogs, const QString &title, const std::function<void()> &store)
+{
+    try {
+        if (dialogs)
+            return retryWhileLocked(*dialogs, title, store);
+        store();
+        return true;
+    } catch (const std::exception &) {
+        ErrorShow(QStringLiteral("BaseParSave"));
+        return false;
+    }
+}
+
 bool BaseParSave(db::Database &database, const QString &name, const QString &value)
 {
     try {

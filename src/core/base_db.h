@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kv::ui {
@@ -85,6 +86,10 @@ bool BaseParSave(const QString &name, const QString &value);
 // Stores a parameter as BaseParSave does, in the caller's transaction where one is open; failures
 // are thrown, none reported.
 void storeParameter(db::Database &database, const QString &name, const QString &value);
+// Runs `store`, a write of parameters in a transaction of its own: with `dialogs`, another user's
+// write lock held past the wait offers "Ponów"; any other failure is reported under
+// "BaseParSave". True once stored; false when the user gave up or after the report.
+bool BaseParStore(ui::DialogService *dialogs, const QString &title, const std::function<void()> &store);
 
 // True when the database's dbprg has a row of that program code; any failure gives false.
 bool BaseProgramCheck(db::Database &database, const QString &code);

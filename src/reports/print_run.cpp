@@ -87,8 +87,15 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         progress(dialog, 1);
         ReportStyle fallback;
         ReportStyle &style = env.report ? env.report->style : fallback;
-        if (style.Standard.isEmpty())
-            RepStyleRead(*env.database, style);
+        if (style.Standard.isEmpty()) {
+            // Read once a session, storing what is missing; another user's lock offers "Ponów".
+            if (!env.dialogs) {
+                RepStyleRead(*env.database, style);
+            } else if (!RepStyleRead(*env.database, style, *env.dialogs, QString())) {
+                progress(dialog, 0);
+                return false;
+            }
+        }
         progress(dialog, 5);
         ReportQuery query = RepBuildSql(dialog, templateName);
         if (query.parameterFailed) {

@@ -1,5 +1,7 @@
 #include "reports/rapparstyl.h"
 
+#include "core/base_db.h"
+
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
@@ -196,9 +198,10 @@ private:
     int m_textLeft = 1020;
 };
 
-rapParStyl::rapParStyl(db::Database &database, ReportStyle &style, const QString &logoPath, QWidget *parent)
+rapParStyl::rapParStyl(db::Database &database, ReportStyle &style, const QString &logoPath, QWidget *parent,
+                       ui::DialogService *dialogs)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_database(database), m_style(style), m_atOpening(style)
+      m_database(database), m_dialogs(dialogs), m_style(style), m_atOpening(style)
 {
     ui::BusyCursor busy;
     setWindowTitle(QStringLiteral("Styl raportów"));
@@ -206,7 +209,8 @@ rapParStyl::rapParStyl(db::Database &database, ReportStyle &style, const QString
     picStrona = new StyleSketch(m_style, logo ? QImage::fromData(*logo) : QImage());
     layOut();
     m_showing = true;
-    RepStyleRead(m_database, m_style);
+    busy.restore();
+    readStored();
     cbStandard->setChecked(m_style.Standard != u"0");
     // The controls show the record as it was read, whichever way "Standard" stands.
     showControls();
@@ -511,7 +515,7 @@ void rapParStyl::standardPressed()
     if (!cbStandard->isChecked()) {
         SetStandardStyle();
     } else {
-        RepStyleRead(m_database, m_style);
+        readStored();
         ShowStyle();
     }
     setUpdatesEnabled(true);
@@ -540,11 +544,20 @@ void rapParStyl::togglePreview()
     adjustSize();
 }
 
+void rapParStyl::readStored()
+{
+    if (m_dialogs)
+        RepStyleRead(m_database, m_style, *m_dialogs, windowTitle());
+    else
+        RepStyleRead(m_database, m_style);
+}
+
 void rapParStyl::accept()
 {
     m_style.Standard = cbStandard->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    RepStyleSave(m_database, m_style);
-    QDialog::accept();
+    // Another user's write lock offers "Ponów"; given up, the window stays with the choices.
+    if (core::BaseParStore(m_dialogs, windowTitle(), [this] { RepStyleSave(m_database, m_style); }))
+        QDialog::accept();
 }
 
 void rapParStyl::reject()

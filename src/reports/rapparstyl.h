@@ -24,6 +24,10 @@ class DrvCombo;
 class DrvList;
 }
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::reports {
 
 class StyleSketch;
@@ -31,8 +35,11 @@ class StyleSketch;
 class rapParStyl : public QDialog {
     Q_OBJECT
 public:
-    // `logoPath` gives the company logo written to a file, empty for none.
-    rapParStyl(db::Database &database, ReportStyle &style, const QString &logoPath, QWidget *parent = nullptr);
+    // `logoPath` gives the company logo written to a file, empty for none. With `dialogs`, another
+    // user's write lock offers "Ponów" where the style is stored (the parameters missing at its
+    // reading, and at OK, which given up keeps the window open with the choices).
+    rapParStyl(db::Database &database, ReportStyle &style, const QString &logoPath, QWidget *parent = nullptr,
+               ui::DialogService *dialogs = nullptr);
 
     void accept() override;
     void reject() override;
@@ -81,7 +88,11 @@ private:
     void togglePreview();
     QString *elementField(const QString &code);
 
+    // Reads the style stored, storing the missing parameters.
+    void readStored();
+
     db::Database &m_database;
+    ui::DialogService *m_dialogs = nullptr;
     ReportStyle &m_style;
     ReportStyle m_atOpening;
     StyleSketch *picStrona = nullptr;

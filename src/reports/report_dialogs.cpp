@@ -56,7 +56,8 @@ constexpr Qt::WindowFlags kFixedDialog =
 
 // ---- rapIdent ----
 
-rapIdent::rapIdent(db::Database &database, QWidget *parent) : QDialog(parent, kFixedDialog), m_database(database)
+rapIdent::rapIdent(db::Database &database, QWidget *parent, ui::DialogService *dialogs)
+    : QDialog(parent, kFixedDialog), m_database(database), m_dialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("Identyfikatory raportów"));
     gridIdent = new controls::DrvParam;
@@ -74,18 +75,38 @@ rapIdent::rapIdent(db::Database &database, QWidget *parent) : QDialog(parent, kF
 
 void rapIdent::OdczytIdent(const QString &description, const QString &templateName)
 {
-    const QString identifier = core::BaseParRead(m_database, templateName, QString());
+    QString identifier;
+    if (!m_dialogs) {
+        identifier = core::BaseParRead(m_database, templateName, QString());
+    } else if (m_storeGivenUp) {
+        identifier = m_database.scalar(QStringLiteral("SELECT IFNULL(wartosc, '') FROM dbpar WHERE Indpar = ?"),
+                                       {templateName})
+                         .toString();
+    } else {
+        const std::optional<QString> read =
+            core::BaseParReadAsking(m_database, *m_dialogs, windowTitle(), templateName, QString());
+        m_storeGivenUp = !read;
+        identifier = read.value_or(QString());
+    }
     gridIdent->RowAdd(description, templateName, QStringLiteral("TEXT"), identifier, QString(), 20, QString(), QString(),
                       QString());
 }
 
 void rapIdent::accept()
 {
+    QList<std::pair<QString, QString>> identifiers;
     for (int row = 1; row < gridIdent->Rows(); ++row) {
         gridIdent->setRow(row);
-        core::BaseParSave(m_database, gridIdent->RowKey().toString(), gridIdent->RowText());
+        identifiers.append({gridIdent->RowKey().toString(), gridIdent->RowText()});
     }
-    QDialog::accept();
+    // Another user's write lock offers "Ponów"; given up, the window stays with what was typed.
+    if (core::BaseParStore(m_dialogs, windowTitle(), [&] {
+            db::Transaction transaction(m_database);
+            for (const auto &[name, identifier] : identifiers)
+                core::storeParameter(m_database, name, identifier);
+            transaction.commit();
+        }))
+        QDialog::accept();
 }
 
 // ---- rapParMargin ----
@@ -335,14 +356,15 @@ void registerReportWindows(const PrintEnvironment &env)
 {
     shell::WindowRegistry &windows = *env.windows;
     windows.registerWindow(QStringLiteral("rapIdent"), [env](QWidget *owner) -> QWidget * {
-        return env.database ? new rapIdent(*env.database, owner) : nullptr;
+        return env.database ? new rapIdent(*env.database, owner, env.dialogs) : nullptr;
     });
     windows.registerWindow(QStringLiteral("rapParMargin"),
                            [env](QWidget *owner) -> QWidget * { return new rapParMargin(env, owner); });
     windows.registerWindow(QStringLiteral("rapParStyl"), [env](QWidget *owner) -> QWidget * {
         if (env.database == nullptr || env.report == nullptr)
             return nullptr;
-        return new rapParStyl(*env.database, env.report->style, env.logoPath ? env.logoPath() : QString(), owner);
+        return new rapParStyl(*env.database, env.report->style, env.logoPath ? env.logoPath() : QString(), owner,
+                              env.dialogs);
     });
 }
 

@@ -20,11 +20,13 @@ class DrvUpDown;
 namespace kv::reports {
 
 // "Identyfikatory raportów": an identifier per template, kept in the database parameters under
-// the template's layout name. OK stores every row; "Anuluj" stores nothing.
+// the template's layout name. OK stores every row in one write; "Anuluj" stores nothing. With
+// `dialogs`, another user's write lock offers "Ponów" (a template's first reading stores its empty
+// identifier), and OK given up keeps the window open with what was typed.
 class rapIdent : public QDialog, public ReportIdentifiers {
     Q_OBJECT
 public:
-    rapIdent(db::Database &database, QWidget *parent = nullptr);
+    rapIdent(db::Database &database, QWidget *parent = nullptr, ui::DialogService *dialogs = nullptr);
     void OdczytIdent(const QString &description, const QString &templateName) override;
     void accept() override;
 
@@ -34,6 +36,10 @@ public:
 
 private:
     db::Database &m_database;
+    ui::DialogService *m_dialogs = nullptr;
+    // The user gave up storing an identifier under another user's lock: the next rows are read
+    // without storing theirs.
+    bool m_storeGivenUp = false;
 };
 
 class MarginSketch;

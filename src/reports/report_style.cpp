@@ -121,30 +121,52 @@ int engineLineStyle(int code)
     }
 }
 
+namespace {
+
+// The style from the parameters' texts, in the order of kFields.
+void applyStyle(ReportStyle &style, const QStringList &values)
+{
+    for (qsizetype i = 0; i < qsizetype(std::size(kFields)) && i < values.size(); ++i) {
+        const QString &text = values.at(i);
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(style.*member)>;
+                if constexpr (std::is_same_v<T, QString>) {
+                    style.*member = text;
+                } else {
+                    bool ok = false;
+                    const qlonglong number = text.trimmed().toLongLong(&ok);
+                    if (ok)
+                        style.*member = T(number);
+                }
+            },
+            kFields[i].field);
+    }
+}
+
+}  // namespace
+
 void RepStyleRead(db::Database &database, ReportStyle &style)
 {
-    for (const StyleField &f : kFields) {
-        skipping([&] {
-            const QString text = core::BaseParRead(database, QString::fromUtf8(f.parameter), QString::fromUtf8(f.fallback));
-            std::visit(
-                [&](auto member) {
-                    using T = std::remove_cvref_t<decltype(style.*member)>;
-                    if constexpr (std::is_same_v<T, QString>) {
-                        style.*member = text;
-                    } else {
-                        bool ok = false;
-                        const qlonglong number = text.trimmed().toLongLong(&ok);
-                        if (ok)
-                            style.*member = T(number);
-                    }
-                },
-                f.field);
-        });
-    }
+    QStringList values;
+    for (const StyleField &f : kFields)
+        values << core::BaseParRead(database, QString::fromUtf8(f.parameter), QString::fromUtf8(f.fallback));
+    applyStyle(style, values);
+}
+
+bool RepStyleRead(db::Database &database, ReportStyle &style, ui::DialogService &dialogs, const QString &title)
+{
+    QList<core::ParameterDefault> parameters;
+    for (const StyleField &f : kFields)
+        parameters.append({QString::fromUtf8(f.parameter), QString::fromUtf8(f.fallback)});
+    const core::ParametersRead read = core::BaseParReadAsking(database, dialogs, title, parameters);
+    applyStyle(style, read.values);
+    return !read.gaveUp;
 }
 
 void RepStyleSave(db::Database &database, const ReportStyle &style)
 {
+    db::Transaction transaction(database);
     for (const StyleField &f : kFields) {
         const QString text = std::visit(
             [&](auto member) {
@@ -155,12 +177,13 @@ void RepStyleSave(db::Database &database, const ReportStyle &style)
                     return QString::number(style.*member);
             },
             f.field);
-        core::BaseParSave(database, QString::fromUtf8(f.parameter), text);
+        core::storeParameter(database, QString::fromUtf8(f.parameter), text);
         // With the layouts' own look only the switch is written: the style returns when the
         // user switches back.
         if (leadingInt(style.Standard) != 0)
-            return;
+            break;
     }
+    transaction.commit();
 }
 
 QStringList RepHeaderRead(db::Database &database)

@@ -18,6 +18,10 @@ namespace kv::report {
 struct ReportObject;
 }
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::reports {
 
 class ReportLayout;
@@ -57,7 +61,12 @@ struct ReportStyle {
 // Reads every field from the database parameters; a missing parameter is added with its default.
 // A stored text that is no number leaves its number field as it was.
 void RepStyleRead(db::Database &database, ReportStyle &style);
-// Writes "RapStandard"; the other 24 parameters only when Standard is "0".
+// The same for a window or a printout whose user is there to be asked: the missing parameters are
+// added in one write, which offers "Ponów" while another user holds the write lock. False when
+// the user gave up: the style then holds the defaults of those not stored.
+bool RepStyleRead(db::Database &database, ReportStyle &style, ui::DialogService &dialogs, const QString &title);
+// Writes "RapStandard"; the other 24 parameters only when Standard is "0"; in one transaction.
+// Raises db::Error, with nothing written.
 void RepStyleSave(db::Database &database, const ReportStyle &style);
 
 // The company's three header lines (dbfir.Naglowek1 to 3), empty where there is none.

@@ -6,10 +6,13 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "reports/rapparstyl.h"
 #include "reports/report_dialogs.h"
+#include "shell/window_registry.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "support/desk_lock.h"
 #include "support/test_dirs.h"
 
 #include <QCheckBox>
@@ -19,6 +22,9 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace kv;
 using namespace kv::reports;
@@ -207,6 +213,68 @@ TEST_F(StyleDialog, StandardBringsBackTheLastOwnStyleAndAnulujKeepsEverything)
     }
     EXPECT_EQ(style, before);
     EXPECT_EQ(value("RapLinieStyl"), QStringLiteral("4"));
+}
+
+// Another desk's write lock held past the wait while "Styl raportów" or "Identyfikatory
+// raportów" store: the style's first reading offers "Ponów" for the parameters it stores, and OK
+// offers it too; "Anuluj" keeps the window open with the choices and stores nothing, "Ponów" once
+// the other save is done stores them. No "Błąd programu".
+TEST_F(StyleDialog, TheSettingsWindowsOfferRetryUnderAnotherDesksLock)
+{
+    ui::ScriptedDialogs dialogs;
+    shell::WindowRegistry windows;
+    env.dialogs = &dialogs;
+    env.windows = &windows;
+    registerReportWindows(env);
+    db.setBusyTimeout(50);
+    db::Database desk;
+    desk.open(db.path());
+    core::BaseParSave(db, QStringLiteral("rapKVKOR1"), QStringLiteral("KOR-1"));
+
+    // The style, read for the first time under the lock: "Anuluj" shows the defaults, stores none.
+    std::unique_ptr<rapParStyl> styles;
+    {
+        const test::DeskLock lock(desk, dialogs);
+        dialogs.queue(ui::Button::Cancel);
+        styles.reset(static_cast<rapParStyl *>(windows.create(QStringLiteral("rapParStyl"), nullptr)));
+    }
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(stored("RapRamGrub"), 0);
+    EXPECT_TRUE(styles->cbStandard->isChecked());
+
+    std::unique_ptr<rapIdent> identifiers(static_cast<rapIdent *>(windows.create(QStringLiteral("rapIdent"), nullptr)));
+    identifiers->OdczytIdent(QStringLiteral("Lp, Data rej."), QStringLiteral("rapKVKOR1"));
+    const struct {
+        const char *name;
+        QDialog *window;
+        std::function<void()> choose;
+        std::function<QString()> stored;
+        const char *before;
+        const char *after;
+    } cases[] = {
+        {"Styl raportów", styles.get(), [&] { styles->cmbObraBrubLini->setValue(QStringLiteral("70")); },
+         [&] { return value("RapRamGrub"); }, "", "70"},
+        {"Identyfikatory raportów", identifiers.get(), [&] { identifiers->gridIdent->setValue(1, QStringLiteral("QA-57")); },
+         [&] { return value("rapKVKOR1"); }, "KOR-1", "QA-57"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.window->show();
+        c.choose();
+        for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+            dialogs.clear();
+            {
+                const test::DeskLock lock(desk, dialogs);
+                dialogs.queue(answer);
+                c.window->accept();
+            }
+            EXPECT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+            const bool stored = answer == ui::Button::Retry;
+            EXPECT_EQ(c.stored(), QString::fromUtf8(stored ? c.after : c.before));
+            EXPECT_EQ(c.window->isVisible(), !stored);
+        }
+    }
 }
 
 }  // namespace
