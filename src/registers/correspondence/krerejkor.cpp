@@ -1,5 +1,6 @@
 #include "registers/correspondence/krerejkor.h"
 
+#include "core/locked_retry.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
@@ -202,8 +203,10 @@ bool kreRejkor::insertRegister()
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;
     try {
-        ui::BusyCursor busy;
-        result = createKorRegister(*m_services.database, row, dialogs());
+        // Another user's write lock offers "Ponów"; given up, the wizard stays where it is.
+        if (!core::retryWhileLocked(dialogs(), m_services.title,
+                                    [&] { result = createKorRegister(*m_services.database, row, dialogs()); }))
+            return false;
     } catch (const std::exception &) {
         if (m_services.errorShow)
             m_services.errorShow(kCaption + QStringLiteral(":Utwórz"));
@@ -230,9 +233,11 @@ bool kreRejkor::UsunRejestr(qint32 id, qint32 count)
     if (id <= 0)
         return true;
     try {
-        ui::BusyCursor busy;
-        if (deleteKorRegister(*m_services.database, id) == KorDelete::ClosedMonth) {
-            busy.restore();
+        KorDelete deleted = KorDelete::Done;
+        if (!core::retryWhileLocked(dialogs(), m_services.title,
+                                    [&] { deleted = deleteKorRegister(*m_services.database, id); }))
+            return false;
+        if (deleted == KorDelete::ClosedMonth) {
             dialogs().message(closedMonthDeleteMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
             return false;
         }

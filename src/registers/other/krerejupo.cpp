@@ -1,5 +1,6 @@
 #include "registers/other/krerejupo.h"
 
+#include "core/locked_retry.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvlistcheck.h"
@@ -270,8 +271,9 @@ bool kreRejupo::insertRegister()
     row.Startszu = cmbIndszu->Value().isNull() ? QVariant(0) : cmbIndszu->Value();
     UpoWrite result = UpoWrite::Refused;
     try {
-        ui::BusyCursor busy;
-        result = createUpoRegister(*m_s.database, row, dialogs());
+        // Another user's write lock offers "Ponów"; given up, the wizard stays where it is.
+        if (!core::retryWhileLocked(dialogs(), m_s.title, [&] { result = createUpoRegister(*m_s.database, row, dialogs()); }))
+            return false;
     } catch (const std::exception &) {
         if (m_s.errorShow)
             m_s.errorShow(kCaption + QStringLiteral(":Utwórz"));
@@ -291,9 +293,10 @@ bool kreRejupo::insertRegister()
 bool kreRejupo::UsunRejestr(qint32 id)
 {
     try {
-        ui::BusyCursor busy;
-        if (deleteUpoRegister(*m_s.database, id) == UpoDelete::ClosedMonth) {
-            busy.restore();
+        UpoDelete deleted = UpoDelete::Done;
+        if (!core::retryWhileLocked(dialogs(), m_s.title, [&] { deleted = deleteUpoRegister(*m_s.database, id); }))
+            return false;
+        if (deleted == UpoDelete::ClosedMonth) {
             info(closedMonthDeleteMessage());
             return false;
         }

@@ -1,5 +1,6 @@
 #include "registers/purchase/krerejzak.h"
 
+#include "core/locked_retry.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvlistcheck.h"
@@ -272,8 +273,10 @@ bool kreRejzak::insertRegister()
     putNumberingFields(row);
     ZakWrite result = ZakWrite::Refused;
     try {
-        ui::BusyCursor busy;
-        result = createZakRegister(*m_services.database, row, *m_services.dialogs);
+        // Another user's write lock offers "Ponów"; given up, the wizard stays where it is.
+        if (!core::retryWhileLocked(*m_services.dialogs, m_services.title,
+                                    [&] { result = createZakRegister(*m_services.database, row, *m_services.dialogs); }))
+            return false;
     } catch (const std::exception &) {
         if (m_services.errorShow)
             m_services.errorShow(kCaption + QStringLiteral(":Utwórz"));
@@ -298,9 +301,11 @@ bool kreRejzak::insertRegister()
 bool kreRejzak::UsunRejestr(qint32 id)
 {
     try {
-        ui::BusyCursor busy;
-        if (deleteZakRegister(*m_services.database, id) == ZakDelete::ClosedMonth) {
-            busy.restore();
+        ZakDelete deleted = ZakDelete::Done;
+        if (!core::retryWhileLocked(*m_services.dialogs, m_services.title,
+                                    [&] { deleted = deleteZakRegister(*m_services.database, id); }))
+            return false;
+        if (deleted == ZakDelete::ClosedMonth) {
             info(closedMonthDeleteMessage());
             return false;
         }

@@ -1,5 +1,6 @@
 #include "scheduler/notes/krerejter.h"
 
+#include "core/locked_retry.h"
 #include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
@@ -515,8 +516,11 @@ bool kreRejter::insertRegister()
     const SchedulerRegisterParams p = registerControls().read(fraSposob->numberTemplate());
     CreationResult result;
     try {
-        ui::BusyCursor busy;
-        result = createSchedulerRegister(*m_s.database, p, checkAgainstSchema(*m_s.dialogs));
+        // Another user's write lock offers "Ponów"; given up, the wizard stays where it is.
+        if (!core::retryWhileLocked(*m_s.dialogs, kWindowTitle, [&] {
+                result = createSchedulerRegister(*m_s.database, p, checkAgainstSchema(*m_s.dialogs));
+            }))
+            return false;
     } catch (const std::exception &) {
         if (m_s.reportError)
             m_s.reportError(kWindowTitle + QStringLiteral(":Utwórz"));
@@ -538,8 +542,8 @@ bool kreRejter::insertRegister()
 bool kreRejter::UsunRejestr(qint32 indrte)
 {
     try {
-        ui::BusyCursor busy;
-        deleteSchedulerRegister(*m_s.database, indrte);
+        if (!core::retryWhileLocked(*m_s.dialogs, kWindowTitle, [&] { deleteSchedulerRegister(*m_s.database, indrte); }))
+            return false;
     } catch (const std::exception &) {
         if (m_s.reportError)
             m_s.reportError(kWindowTitle + QStringLiteral(":UsunRejestr"));

@@ -1,20 +1,26 @@
-// The register parameters dialogs of the four register kinds as another administrator's desk
-// (a second connection to the file) meets them: its write lock, its save of the register shown
-// and its delete of it.
+// The register parameters dialogs and the register wizards of the four register kinds as another
+// administrator's desk (a second connection to the file) meets them: its write lock, its save of
+// the register shown and its delete of it.
 #include "core/current_user.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/controls/drvcombo.h"
 #include "registers/correspondence/dlgparrejkor.h"
+#include "registers/correspondence/krerejkor.h"
 #include "registers/other/dlgparrejupo.h"
+#include "registers/other/krerejupo.h"
 #include "registers/other/window_services.h"
 #include "registers/purchase/dlgparrejzak.h"
+#include "registers/purchase/krerejzak.h"
 #include "scheduler/notes/dlgparrejter.h"
+#include "scheduler/notes/krerejter.h"
 #include "schema/schema.h"
 #include "support/desk_lock.h"
 #include "schema/structure.h"
 #include "support/test_dirs.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +201,68 @@ TEST_F(RegisterParamsTest, ASaveAsksBeforeWritingOverAnotherAdministratorsChange
                                                                  "użytkownika lub w innym oknie) po otwarciu go w tym "
                                                                  "oknie. Nic nie zostało zmienione.")});
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(k.table))).toInt(), 0);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+    }
+}
+
+// The register wizards delete a register under another desk's write lock: "Anuluj" deletes
+// nothing and the wizard stays on its summary; "Ponów", once the other save is done, deletes it.
+TEST_F(RegisterParamsTest, AWizardsDeleteUnderAnotherDesksLockOffersRetry)
+{
+    d.setBusyTimeout(50);
+    struct Wizard {
+        std::shared_ptr<RegisterWizard> wizard;
+        controls::DrvCombo *choice = nullptr;
+    };
+    const struct {
+        const char *name;
+        const char *table;
+        std::function<Wizard()> open;
+    } cases[] = {
+        {"korespondencja", "swrko",
+         [this] {
+             auto w = std::make_shared<kreRejkor>(services);
+             return Wizard{w, w->deleteChoice()};
+         }},
+        {"zakupy", "swrza",
+         [this] {
+             auto w = std::make_shared<kreRejzak>(services);
+             return Wizard{w, w->deleteChoice()};
+         }},
+        {"dokumenty inne", "swrup",
+         [this] {
+             auto w = std::make_shared<kreRejupo>(upo);
+             return Wizard{w, w->cmbRejestrUsun};
+         }},
+        {"terminarz", "swrte",
+         [this] {
+             auto w = std::make_shared<scheduler::kreRejter>(ter);
+             return Wizard{w, w->cmbRejestrUsun};
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        const Wizard w = c.open();
+        w.wizard->setAttribute(Qt::WA_DeleteOnClose, false);
+        w.wizard->deleteOption()->setChecked(true);
+        w.wizard->cmdDalej_Click();
+        w.choice->setValue(1);
+        w.wizard->cmdDalej_Click();
+        ASSERT_EQ(w.wizard->page(), u"SprawdzUsun");
+        for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+            {
+                const kv::test::DeskLock lock(desk, dialogs);
+                dialogs.queue(answer);
+                w.wizard->cmdDalej_Click();
+            }
+            EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+            const bool deleted = answer == ui::Button::Retry;
+            EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(c.table))).toInt(), deleted ? 0 : 1);
+            if (!deleted) {
+                EXPECT_EQ(w.wizard->page(), u"SprawdzUsun");
+            }
+        }
         EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
     }
 }
