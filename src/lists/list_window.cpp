@@ -915,9 +915,14 @@ QStringList ListWindow::KarSelectedTexts(int column) const
 
 void ListWindow::showPopup(const QPoint &pos)
 {
+    // The row under the pointer becomes the current row, highlighted as the row the pop-up acts
+    // on: alone, unless it is one of several marked rows, which stay marked for the commands on
+    // the marked rows.
     const int row = m_grid->rowAt(pos.y());
-    if (row >= 0)
+    if (row >= 0 && m_grid->selectionModel()->isRowSelected(row, QModelIndex()))
         setCurrentRow(row);
+    else if (row >= 0)
+        markCurrent(row);
     if (columnPopup(m_grid->columnAt(pos.x()), m_grid->viewport()->mapToGlobal(pos)) || !m_env.popup)
         return;
     shell::ListPopupRequest r;

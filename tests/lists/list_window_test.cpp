@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace kv::lists {
@@ -412,12 +414,33 @@ TEST_F(ListWindowTest, RightClickAsksForThePopupWithTheListState)
     ASSERT_EQ(r.registers.size(), 1);  // register 3 is view-only for the user
     EXPECT_EQ(r.registers.first().nazwa, QStringLiteral("Rejestr 2"));
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
+    // The row under the pointer is the one highlighted, the row the pop-up acts on; a right click
+    // on one of several marked rows keeps them marked, on any other row marks that row alone.
+    const auto highlighted = [this] {
+        QList<int> rows;
+        for (const QModelIndex &index : list->grid()->selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_EQ(highlighted(), QList<int>({2}));
+    const auto onRow = [this](int row) { return QPoint(10, list->grid()->rowViewportPosition(row) + 2); };
+    for (int row = 3; row <= 5; ++row)
+        list->grid()->selectionModel()->select(list->grid()->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->showPopup(onRow(4));
+    EXPECT_EQ(list->currentRow(), 4);
+    EXPECT_EQ(highlighted(), QList<int>({2, 3, 4, 5}));
+    list->showPopup(onRow(7));
+    EXPECT_EQ(list->currentRow(), 7);
+    EXPECT_EQ(highlighted(), QList<int>({7}));
+    EXPECT_TRUE(popup.requests.last().hasSelection);
     // Below the last row of a short list the current row stays.
     list->typed = "Oferta 1";
     list->KarRefresh(true);
     list->setCurrentRow(0);
     list->showPopup(QPoint(10, list->grid()->viewport()->height() - 2));
-    EXPECT_EQ(popup.requests.size(), 2);
+    EXPECT_EQ(popup.requests.size(), 4);
     EXPECT_EQ(list->currentRow(), 0);
 }
 
