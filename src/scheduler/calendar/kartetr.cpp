@@ -561,7 +561,9 @@ void karTETER::cmdUsun_Click()
         UsunDok(QStringLiteral("zaleg"));
 }
 
-void karTETER::UsunDok(const QString &opcja)
+void karTETER::UsunDok(const QString &opcja) { deleteShown(opcja); }
+
+karTETER::Deletion karTETER::deleteShown(const QString &opcja)
 {
     QPointer<QWidget> active = QApplication::focusWidget();
     const auto back = qScopeGuard([&active] {
@@ -569,12 +571,12 @@ void karTETER::UsunDok(const QString &opcja)
             active->setFocus();
     });
     if (!m_e.s.database || !m_e.s.dialogs)
-        return;
+        return Deletion::Refused;
     if (readOnly()) {
         // "Usuń" still on: the rights were taken since the calendar was read, and the user is told.
         if (cmdUsun->isEnabled())
             tellViewOnly(core::viewOnlyDeleteMessage());
-        return;
+        return Deletion::Refused;
     }
     NoteKey key;
     QString text;
@@ -582,18 +584,18 @@ void karTETER::UsunDok(const QString &opcja)
         const int r = gridTERMI->currentRow();
         const int c = gridTERMI->currentColumn();
         if (r < 1 || c < 1 || r >= m_grid.rows() || c >= m_grid.columns)
-            return;
+            return Deletion::Refused;
         key = m_grid.at(r, c).key;
         text = m_grid.at(r, c).text;
     } else {
         const int r = gridZALEG->currentRow();
         if (r < 1 || gridZALEG->currentColumn() != 1 || r > m_overdue.rows.size())
-            return;
+            return Deletion::Refused;
         key = m_overdue.rows.at(r - 1).key;
         text = m_overdue.rows.at(r - 1).text;
     }
     if (text.isEmpty())
-        return;
+        return Deletion::Refused;
     // The key is taken now, with the version of the note shown: a refresh while the question is
     // open rebuilds the grid under it.
     CommandResult check;
@@ -602,24 +604,25 @@ void karTETER::UsunDok(const QString &opcja)
     } catch (const std::exception &) {
         // A note that cannot be read is not judged by its owner.
         report(QStringLiteral("UsunDok"));
-        return;
+        return Deletion::Refused;
     }
     if (!check.done) {
         tellResult(check.message, check.stale);
-        return;
+        return Deletion::Refused;
     }
     const QString question = QStringLiteral("Notatka: ") + text + QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
     if (m_e.s.dialogs->message(question, QStringLiteral("Komunikat"), ui::Buttons::YesNoCancel, ui::Icon::Question,
                                ui::Button::Yes) != ui::Button::Yes)
-        return;
+        return Deletion::Declined;
     CommandResult deleted;
     if (!writeRetrying(QStringLiteral("UsunDok"), [&] { deleted = deleteFromCalendar(*m_e.s.database, key, user()); }))
-        return;
+        return Deletion::Refused;
     if (!deleted.done) {
         tellResult(deleted.message, deleted.stale);
-        return;
+        return Deletion::Refused;
     }
     refreshLocked();
+    return Deletion::Deleted;
 }
 
 // ---------------------------------------------------------------- status, clipboard, marks

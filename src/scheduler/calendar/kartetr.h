@@ -95,6 +95,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What came of a delete of the note shown: deleted, declined by the user's answer, or
+    // refused by the calendar (no note there, not the user's to delete, not stored as shown, ...).
+    enum class Deletion { Deleted, Declined, Refused };
+    Deletion deleteShown(const QString &opcja);
     enum class GridKind { None, Notes, Overdue };
 
     void build();

@@ -11,11 +11,15 @@
 #include <QClipboard>
 #include <QTableWidget>
 
+#include <optional>
+
 namespace kv::scheduler {
 
 void karTETER::RTKopiuj(const QString &opcja)
 {
     const bool inOverdue = focusWidget() == gridZALEG;
+    const bool cut = opcja == u"wytnij";
+    const std::optional<TerSchowek> before = cut && m_e.clipboard ? std::optional(*m_e.clipboard) : std::nullopt;
     if (m_e.clipboard && m_e.s.database) {
         try {
             scheduler::RTKopiuj(*m_e.s.database, keyUnderCursor(), *m_e.clipboard);
@@ -23,8 +27,12 @@ void karTETER::RTKopiuj(const QString &opcja)
             report(QStringLiteral("RTKopiuj"));
         }
     }
-    if (opcja == u"wytnij")
-        UsunDok(inOverdue ? QStringLiteral("zaleg") : QStringLiteral("termi"));
+    if (!cut)
+        return;
+    // A cut the calendar refuses leaves the clipboard as it was: the note stays where it is, and
+    // is not there to be pasted a second time. Declined by the user, it stays copied.
+    if (deleteShown(inOverdue ? QStringLiteral("zaleg") : QStringLiteral("termi")) == Deletion::Refused && before)
+        *m_e.clipboard = *before;
 }
 
 bool karTETER::clipboardHeld() const { return m_e.clipboard && m_e.clipboard->Indrte > 0; }
@@ -44,6 +52,7 @@ void karTETER::RTWklej()
     if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
         w.rejestr = m_grid.columnRegisters.value(gridTERMI->currentColumn());
     w.user = user();
+    w.now = m_e.s.clock->now();
     PasteResult result;
     if (!writeRetrying(QStringLiteral("RTWklej"), [&] {
             ui::BusyCursor busy;

@@ -254,6 +254,7 @@ PasteResult RTWklej(db::Database &database, const TerSchowek &clipboard, const P
         {QStringLiteral("Miesiac"), w.data.month()},
         {QStringLiteral("Rok"), w.data.year()},
         {QStringLiteral("Indoso"), w.user.isEmpty() ? QVariant() : QVariant(w.user)},
+        {QStringLiteral("Datazap"), w.now.isValid() ? QVariant(w.now) : QVariant()},
     };
     if (check) {
         if (std::optional<QString> failure = check(QStringLiteral("kvter"), row)) {

@@ -87,12 +87,13 @@ struct TerSchowek {
 // stored (another one perhaps under its number) empties it.
 void RTKopiuj(db::Database &database, const NoteKey &key, TerSchowek &clipboard);
 
-// Where a paste goes and who pastes.
+// Where a paste goes, who pastes and when: the moment is the new note's save stamp.
 struct Paste {
     QDate data;
     QString hour;     // "h:mm" of the band
     qint32 rejestr = 0;
     QString user;
+    QDateTime now;
 };
 struct PasteResult {
     bool pasted = false;

@@ -211,7 +211,7 @@ TEST_F(NoteCommandsTest, PastingTwiceAddsTwoNotesWithConsecutiveNumbers)
     EXPECT_EQ(str(clipboard.Tresc), "Wzór");
     EXPECT_TRUE(clipboard.Uwagi.isEmpty());
 
-    const Paste w{QDate(2025, 3, 5), QStringLiteral("10:00"), rejestr, QStringLiteral("CD")};
+    const Paste w{QDate(2025, 3, 5), QStringLiteral("10:00"), rejestr, QStringLiteral("CD"), QDateTime(QDate(2025, 3, 4), QTime(9, 5))};
     const PasteResult a = RTWklej(database, clipboard, w);
     const PasteResult b = RTWklej(database, clipboard, w);
     ASSERT_TRUE(a.pasted && b.pasted);
@@ -221,6 +221,7 @@ TEST_F(NoteCommandsTest, PastingTwiceAddsTwoNotesWithConsecutiveNumbers)
     EXPECT_EQ(str(field("Godz", b.numer)), "10:00:00");
     EXPECT_EQ(str(field("Indoso", b.numer)), "CD");
     EXPECT_EQ(str(field("Indrnt", b.numer)), "2");
+    EXPECT_EQ(str(field("Datazap", b.numer)), "2025-03-04 09:05:00");
 
     // A note deleted meanwhile empties the clipboard.
     RTKopiuj(database, {rejestr, QStringLiteral("nie ma")}, clipboard);
@@ -234,7 +235,7 @@ TEST_F(NoteCommandsTest, APasteWithoutANumberOrIntoAClosedMonthIsRefused)
     clipboard.Indstt = 1;
     clipboard.Tresc = QStringLiteral("x");
     const qint32 noNumbering = addRegister(QStringLiteral("Bez"), QString(), false);
-    PasteResult w = RTWklej(database, clipboard, {QDate(2025, 3, 5), QStringLiteral("10:00"), noNumbering, QStringLiteral("AB")});
+    PasteResult w = RTWklej(database, clipboard, {QDate(2025, 3, 5), QStringLiteral("10:00"), noNumbering, QStringLiteral("AB"), {}});
     EXPECT_FALSE(w.pasted);
     ASSERT_TRUE(w.message);
     EXPECT_EQ(str(w.message->text),
@@ -242,10 +243,10 @@ TEST_F(NoteCommandsTest, APasteWithoutANumberOrIntoAClosedMonthIsRefused)
 
     add(QStringLiteral("1/03/2025"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("zamknięta"));
     database.execute(QStringLiteral("UPDATE kvter SET wskzam = -1"));
-    w = RTWklej(database, clipboard, {QDate(2025, 3, 5), QStringLiteral("10:00"), rejestr, QStringLiteral("AB")});
+    w = RTWklej(database, clipboard, {QDate(2025, 3, 5), QStringLiteral("10:00"), rejestr, QStringLiteral("AB"), {}});
     EXPECT_FALSE(w.pasted);
     EXPECT_EQ(count(), 1);
-    w = RTWklej(database, clipboard, {QDate(2025, 9, 5), QStringLiteral("10:00"), rejestr, QStringLiteral("AB")});
+    w = RTWklej(database, clipboard, {QDate(2025, 9, 5), QStringLiteral("10:00"), rejestr, QStringLiteral("AB"), {}});
     EXPECT_FALSE(w.pasted);
     EXPECT_EQ(count(), 1);
 }

@@ -222,6 +222,59 @@ TEST_F(CalendarWindowsTest, CutAnsweredNoKeepsTheNoteAndFillsTheClipboard)
     EXPECT_TRUE(k->clipboardHeld());
 }
 
+// A cut the calendar refuses (another user's note, a note of a closed month, one another desk
+// deleted since the calendar read it) leaves the clipboard holding what it held before, so that
+// "Wklej" makes no second note; a cut that deletes takes the note to the clipboard, and the paste
+// writes it where it goes with its save stamp.
+TEST_F(CalendarWindowsTest, ACutTheCalendarRefusesLeavesTheClipboardAsItWas)
+{
+    add(QStringLiteral("2"), QDate(2025, 3, 3), QStringLiteral("11:00:00"), QStringLiteral("Schowana"));
+    auto k = calendar();
+    const int r = labelRow(*k, QStringLiteral("10:00"));
+    k->gridTERMI->setFocus();
+    k->gridTERMI->setCurrentCell(labelRow(*k, QStringLiteral("11:00")), 1);
+    k->RTKopiuj(QStringLiteral("kopiuj"));
+    ASSERT_EQ(str(clipboard.Tresc), "Schowana");
+    const struct {
+        const char *name;
+        const char *owner;
+        const char *change;  // done to the note once the calendar read it
+    } refused[] = {
+        {"another user's note", "CD", ""},
+        {"a note of a closed month", "AB", "UPDATE kvter SET wskzam = -1 WHERE Numer = '1'"},
+        {"a note deleted meanwhile", "AB", "DELETE FROM kvter WHERE Numer = '1'"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        database.execute(QStringLiteral("DELETE FROM kvter WHERE Numer = '1'"));
+        add(QStringLiteral("1"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("Zostaje"), {}, {}, 0,
+            QString::fromLatin1(c.owner));
+        k->KarRefreshCalendar(false, false);
+        if (*c.change)
+            database.execute(QString::fromLatin1(c.change));
+        k->gridTERMI->setCurrentCell(r, 1);
+        k->RTKopiuj(QStringLiteral("wytnij"));
+        EXPECT_EQ(str(clipboard.Tresc), "Schowana");
+        const int kept = count(QStringLiteral("Tresc = 'Zostaje'"));
+        k->gridTERMI->setCurrentCell(r, 4);
+        k->RTWklej();
+        EXPECT_EQ(count(QStringLiteral("Tresc = 'Zostaje'")), kept) << "pasted a second time";
+    }
+
+    database.execute(QStringLiteral("DELETE FROM kvter WHERE Numer = '1'"));
+    add(QStringLiteral("1"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("Zostaje"));
+    k->KarRefreshCalendar(false, false);
+    k->gridTERMI->setCurrentCell(r, 1);
+    questions.script.queue(ui::Button::Yes);
+    k->RTKopiuj(QStringLiteral("wytnij"));
+    EXPECT_EQ(count(QStringLiteral("Tresc = 'Zostaje'")), 0);
+    EXPECT_EQ(str(clipboard.Tresc), "Zostaje");
+    k->gridTERMI->setCurrentCell(r, 5);
+    k->RTWklej();
+    EXPECT_EQ(str(database.scalar(QStringLiteral("SELECT Data || ' ' || Datazap FROM kvter WHERE Tresc = 'Zostaje'")).toString()),
+              "2025-03-07 2025-03-05 12:00:00");
+}
+
 // The rights are taken after the calendar was read, its commands still on: a status, a move and
 // a delete change nothing, and each says why.
 TEST_F(CalendarWindowsTest, AViewOnlyUserChangesNothing)
