@@ -88,6 +88,11 @@ QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today)
     return parts;
 }
 
+QString noNoteChosenMessage()
+{
+    return QStringLiteral("Brak notatki nr  w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
+}
+
 std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &author, const QString &user)
 {
     if (readOnly)

@@ -74,6 +74,10 @@ struct FilterPart {
 // The parts in the order of their descriptions: range, kind, status, text, remarks, month.
 QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today);
 
+// The status and date commands with no note chosen (an empty list): the note of no number is
+// missing.
+QString noNoteChosenMessage();
+
 // The refusal of a delete of a row of the list, or nothing when the row may go.
 std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &author, const QString &user);
 

@@ -372,8 +372,12 @@ void karKVTER::changeShown(const QString &procedure,
                            const std::function<NoteChange(const lists::ShownRowCommand &, const lists::ShownRow &)> &write)
 {
     const int row = currentRow();
-    if (row < 0 || !m_s.dialogs)
+    if (!m_s.dialogs)
         return;
+    if (row < 0) {
+        m_s.dialogs->message(noNoteChosenMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
     const lists::ShownRow shown = shownNote(row);
     NoteChange outcome = NoteChange::Done;
     if (!run(procedure, [&] { outcome = write(command(QStringLiteral("Nic nie zostało zmienione.")), shown); }))

@@ -638,6 +638,17 @@ TEST_F(CardsTest, TheStatusPopUpOffersTheDictionaryAndSetsTheStatus)
                                         "odczytaniu listy. Nic nie zostało zmienione. Lista pokazuje teraz notatki takie, jakie "
                                         "są zapisane.");
 
+    // On the list left empty the status and the move find no note, and say so.
+    ASSERT_EQ(cards->grid()->model()->rowCount(), 0);
+    for (const auto &command : {std::function<void()>([this] { cards->ZmienStatus(0); }), std::function<void()>([this] {
+                                    cards->ZmienDate(1);
+                                })}) {
+        dialogs.clear();
+        command();
+        EXPECT_EQ(str(dialogs.messages().join(u'|')),
+                  "Brak notatki nr  w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
+    }
+
     // No statuses at all: one disabled "(brak)".
     database.execute(QStringLiteral("DELETE FROM swstt"));
     shownMenus.clear();
