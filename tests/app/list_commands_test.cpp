@@ -773,6 +773,21 @@ protected:
         return database().scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(tables[kind]), QString::fromLatin1(keys[kind])), {id}).toString();
     }
 
+    // Runs `body` on each register list of documents (kDeskCases' order) opened through its menu
+    // command, with its active register and the other one of its kind.
+    void forEachDeskList(
+        const std::function<void(int k, const DeskCase &c, QWidget *list, shell::Kartoteka &rows, qint32 from, qint32 to)> &body)
+    {
+        for (int k = 0; k < 3; ++k) {
+            const DeskCase &c = kDeskCases[k];
+            SCOPED_TRACE(c.list);
+            QWidget *list = open(c.command, c.list);
+            ASSERT_NE(list, nullptr);
+            const auto [from, to] = activeAndOther(k);
+            body(k, c, list, dynamic_cast<shell::Kartoteka &>(*list), from, to);
+        }
+    }
+
     std::array<std::pair<qint32, qint32>, 3> registerIds{};
     db::Database other;
 };
@@ -785,13 +800,7 @@ TEST_F(TwoDesksTest, MoveAndCopyActOnTheDocumentTheRowShowed)
 {
     addRegisters();
     start();
-    for (int k = 0; k < 3; ++k) {
-        const DeskCase &c = kDeskCases[k];
-        SCOPED_TRACE(c.list);
-        QWidget *list = open(c.command, c.list);
-        ASSERT_NE(list, nullptr);
-        const auto [from, to] = activeAndOther(k);
-        auto &rows = dynamic_cast<shell::Kartoteka &>(*list);
+    forEachDeskList([&](int k, const DeskCase &c, QWidget *list, shell::Kartoteka &rows, qint32 from, qint32 to) {
         const auto tell = [this, &rows, to](bool move) {
             dialogs.clear();
             rows.moveToRegister(to, move);
@@ -836,7 +845,7 @@ TEST_F(TwoDesksTest, MoveAndCopyActOnTheDocumentTheRowShowed)
         EXPECT_EQ(tell(true), QString());
         EXPECT_TRUE(documents(c, from).isEmpty());
         EXPECT_EQ(documents(c, to).size(), 2);
-    }
+        });
 }
 
 // Another desk saves the document a list row shows after the list read it: "Usuń", "Przenieś do
@@ -846,13 +855,7 @@ TEST_F(TwoDesksTest, ChangesAndDeletesCompareWithTheVersionTheListRead)
 {
     addRegisters();
     start();
-    for (int k = 0; k < 3; ++k) {
-        const DeskCase &c = kDeskCases[k];
-        SCOPED_TRACE(c.list);
-        QWidget *list = open(c.command, c.list);
-        ASSERT_NE(list, nullptr);
-        const auto [from, to] = activeAndOther(k);
-        auto &rows = dynamic_cast<shell::Kartoteka &>(*list);
+    forEachDeskList([&](int, const DeskCase &c, QWidget *list, shell::Kartoteka &rows, qint32 from, qint32 to) {
         storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Pierwszy"));
         ASSERT_EQ(refreshed(list), QStringLiteral("Pierwszy"));
         const struct {
@@ -886,7 +889,7 @@ TEST_F(TwoDesksTest, ChangesAndDeletesCompareWithTheVersionTheListRead)
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
         EXPECT_EQ(documents(c, to).size(), 1);
         EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
-    }
+        });
 }
 
 // The other desk's program (race_desk.cpp) on the company's file, a process of its own.
@@ -1095,12 +1098,7 @@ TEST_F(TwoDesksTest, EditorsOpenOnlyOnTheRowTheListShowed)
         return shown;
     };
     const char *editors[] = {"dokKVKOR", "dokZADOK", "dokKVUPO"};
-    for (int k = 0; k < 3; ++k) {
-        const DeskCase &c = kDeskCases[k];
-        SCOPED_TRACE(c.list);
-        QWidget *list = open(c.command, c.list);
-        ASSERT_NE(list, nullptr);
-        const auto [from, to] = activeAndOther(k);
+    forEachDeskList([&](int k, const DeskCase &c, QWidget *list, shell::Kartoteka &, qint32 from, qint32 to) {
         const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.registerColumn);
         for (const char *command : {"mnuRSPopraw", "mnuRSDuplikuj"}) {
             for (const char *fate : {"deleted", "moved", "replaced"}) {
@@ -1130,7 +1128,7 @@ TEST_F(TwoDesksTest, EditorsOpenOnlyOnTheRowTheListShowed)
         dialogs.clear();
         window().runCommand(QStringLiteral("mnuRSPopraw"));
         EXPECT_TRUE(openedAndClosed(editors[k])) << dialogs.messages().join(u'|').toStdString();
-    }
+        });
 
     // A note replaced under its number: the card list's "Popraw" and "Duplikuj" and the calendar's.
     const qint32 reg = state().TerRejestr.Indrte;

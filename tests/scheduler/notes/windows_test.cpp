@@ -550,6 +550,17 @@ protected:
         return cards;
     }
 
+    // The list opened anew on one note of the user's, 5, current, and the status menu filled.
+    void openOnTheOwnNote()
+    {
+        delete cards;
+        database.execute(QStringLiteral("DELETE FROM kvter"));
+        add(QStringLiteral("5"), QStringLiteral("Moja"), QStringLiteral("AB"));
+        open();
+        selectNumber(QStringLiteral("5"));
+        fillStatusMenu(status, noteStatuses(database), QString());
+    }
+
     void selectNumber(const QString &numer)
     {
         for (int row = 0; row < cards->model()->rowCount(); ++row) {
@@ -683,12 +694,7 @@ TEST_F(CardsTest, CommandsActOnlyOnTheNoteTheListShowed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        delete cards;
-        database.execute(QStringLiteral("DELETE FROM kvter"));
-        add(QStringLiteral("5"), QStringLiteral("Moja"), QStringLiteral("AB"));
-        open();
-        selectNumber(QStringLiteral("5"));
-        fillStatusMenu(status, noteStatuses(database), QString());
+        openOnTheOwnNote();
         if (c.moved)
             desk.execute(QStringLiteral("UPDATE kvter SET Indrte = ?"), {other});
         else
@@ -739,12 +745,7 @@ TEST_F(CardsTest, CommandsCompareWithTheVersionTheListRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        delete cards;
-        database.execute(QStringLiteral("DELETE FROM kvter"));
-        add(QStringLiteral("5"), QStringLiteral("Moja"), QStringLiteral("AB"));
-        open();
-        selectNumber(QStringLiteral("5"));
-        fillStatusMenu(status, noteStatuses(database), QString());
+        openOnTheOwnNote();
         desk.execute(c.change);
         const auto stored = [this] {
             return column(QStringLiteral("SELECT Data || ' ' || Indstt || ' ' || Tresc FROM kvter")).join(u'|');
