@@ -77,15 +77,39 @@ ReportParam offeredRegisters(const char *field, const char *key, const char *tab
 const char *const kYesNo = "LIST False;Nie|True;Tak";
 const char *const kNT = "LIST N;Nie|T;Tak";
 
-// "Od numeru" / "Do numeru" over a register's document numbers.
-ReportParam numberRange(const char *title, const char *op, const QString &sql, const QVariant &registerId,
-                        const char *docTable, const char *registerTable)
+// A register's document numbers in the order of its list, newest first (or oldest first): year,
+// month, the number's value and the number, which the register's list index holds, so that the
+// numbers are read a page at a time from either end or after any number; a typed number is sought
+// on the register's key.
+grid::PagedList registerNumbers(const QString &table, const QString &registerColumn, const QVariant &registerId,
+                                bool newestFirst)
 {
-    ReportParam p = where(title, "COMBO", "NUMDOK", "", op, sql, "(brak)", false);
+    const QString t = table + u'.';
+    grid::PagedList list;
+    grid::ListQuery &q = list.query;
+    q.from = table;
+    grid::ListColumn number(t + QStringLiteral("Numer"), QStringLiteral("Numer"));
+    number.notNull = true;
+    q.columns = {number};
+    q.key = {t + QStringLiteral("Numer")};
+    q.keyOrder = {t + QStringLiteral("NumerVal"), t + QStringLiteral("Numer")};
+    q.fixed = {t + registerColumn};
+    q.conditions = {{t + registerColumn + QStringLiteral(" = ?"), {registerId}}};
+    q.defaultOrder = t + QStringLiteral("Rok DESC, ") + t + QStringLiteral("Miesiac DESC, ") + t + QStringLiteral("NumerVal DESC");
+    q.order = newestFirst ? q.defaultOrder : QString(q.defaultOrder).replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
+    list.searchColumn = t + QStringLiteral("Numer");
+    return list;
+}
+
+// "Od numeru" / "Do numeru" over a register's document numbers.
+ReportParam numberRange(const char *title, const char *op, const QVariant &registerId, const char *docTable,
+                        const char *registerColumn, const char *registerTable, bool newestFirst)
+{
+    ReportParam p = where(title, "COMBO", "NUMDOK", "", op, {}, "(brak)", false);
     p.Register = registerId;
     p.DocTable = s(docTable);
     p.RegisterTable = s(registerTable);
-    p.ListParams = {registerId};
+    p.ListPages = registerNumbers(p.DocTable, s(registerColumn), registerId, newestFirst);
     return p;
 }
 
@@ -153,13 +177,11 @@ CatalogueEntry kvkor(const CatalogueContext &c)
     const bool incoming = c.correspondenceKind == u"O";
     const bool postal = c.correspondenceKind == u"W" && c.correspondencePostal;
     const QVariant registerId = c.parRap1.isValid() ? QVariant(c.parRap1.toLongLong()) : QVariant(0);
-    const QString numbers = QStringLiteral(
-        "SELECT numer, numer FROM kvkor WHERE indrko = ? ORDER BY rok DESC, miesiac DESC, val(numer) DESC");
     CatalogueEntry e;
     e.params = {
         printScope("LIST W;Z kartoteki|Z;Wskazany wiersz/wiersze", "W", false),
-        numberRange("Od numeru", ">=", numbers, registerId, "kvkor", "swrko"),
-        numberRange("Do numeru", "<=", numbers, registerId, "kvkor", "swrko"),
+        numberRange("Od numeru", ">=", registerId, "kvkor", "Indrko", "swrko", true),
+        numberRange("Do numeru", "<=", registerId, "kvkor", "Indrko", "swrko", true),
     };
     if (postal) {
         e.params.append(shipmentKind());
@@ -403,12 +425,10 @@ CatalogueEntry rpter(const CatalogueContext &c)
 CatalogueEntry zadok(const CatalogueContext &c)
 {
     const QVariant registerId = c.parRap1.isValid() ? QVariant(c.parRap1.toLongLong()) : QVariant(0);
-    const QString numbers =
-        QStringLiteral("SELECT numer, numer FROM zadok WHERE indrza = ? ORDER BY rok, miesiac, val(numer)");
     CatalogueEntry e;
     e.params = {
-        numberRange("Od numeru", ">=", numbers, registerId, "zadok", "swrza"),
-        numberRange("Do numeru", "<=", numbers, registerId, "zadok", "swrza"),
+        numberRange("Od numeru", ">=", registerId, "zadok", "Indrza", "swrza", false),
+        numberRange("Do numeru", "<=", registerId, "zadok", "Indrza", "swrza", false),
     };
     e.templates = {
         t("rapZADOK1", kA4, "Dokument, Wartość netto, VAT, brutto"),

@@ -3,9 +3,11 @@
 #include "core/base_db.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
+#include "platform/controls/paged_combo.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "reports/export_addressees.h"
 #include "reports/export_formats.h"
 #include "reports/rapexppar.h"
 #include "reports/rapprint.h"
@@ -29,17 +31,6 @@
 #include <exception>
 
 namespace kv::reports {
-
-namespace {
-
-// Every representative and contractor with an address: the address, and the name with it.
-const char *const kAddressees =
-    "SELECT Email, IFNULL(nazwisko, '') || ' ' || IFNULL(Imie, '') || ' [' || Email || ']' FROM swpko "
-    "WHERE length(Email) > 0 "
-    "UNION SELECT Email, substr(IFNULL(nazwa, ''), 1, 30) || ' [' || Email || ']' FROM swkon WHERE length(Email) > 0 "
-    "ORDER BY 2";
-
-}  // namespace
 
 QString userDocuments()
 {
@@ -84,11 +75,8 @@ rapExport::rapExport(rapPrint &print) : QDialog(&print), m_print(print)
     cmbFormat_Change();
     cbMail->setChecked(remembered.mail);
     cbBezLogo->setChecked(remembered.withoutLogo);
-    skipping([&] {
-        cmbAdresat->setDatabase(env.database);
-        cmbAdresat->setSql(QString::fromLatin1(kAddressees));
-        cmbAdresat->Refresh();
-    });
+    if (env.database)
+        cmbAdresat->setPages(std::make_shared<ExportAddressees>(*env.database));
 }
 
 rapExport::~rapExport() { delete m_exppar.data(); }
@@ -116,10 +104,9 @@ void rapExport::layOut()
 
     cbMail = new QCheckBox(QStringLiteral("Wyślij pocztą jako &załącznik wiadomości"));
     fraMail = new QGroupBox;
-    cmbAdresat = new controls::DrvCombo;
+    cmbAdresat = new controls::PagedCombo;
     cmbAdresat->setCanbenull(true);
     cmbAdresat->setNullstring(QStringLiteral("(brak) - wybór z książki adresowej"));
-    cmbAdresat->setSlownik(QStringLiteral("SWPKO"));
     auto *labAdresat = new QLabel(QStringLiteral("&Adresat:"));
     labAdresat->setBuddy(cmbAdresat);
     auto *mail = new QGridLayout(fraMail);

@@ -14,6 +14,7 @@ class QPushButton;
 namespace kv::controls {
 class DrvClick;
 class DrvCombo;
+class PagedCombo;
 }
 
 namespace kv::reports {
@@ -51,7 +52,8 @@ public:
     QCheckBox *cbBezLogo = nullptr;
     QGroupBox *fraMail = nullptr;
     QCheckBox *cbMail = nullptr;
-    controls::DrvCombo *cmbAdresat = nullptr;
+    // Every representative and contractor with an e-mail address, read as the user opens the list.
+    controls::PagedCombo *cmbAdresat = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdAnuluj = nullptr;
 

@@ -548,6 +548,14 @@ void RepParamsToGrid(ReportParams &params, controls::DrvParam &grid, const setti
         ReportParam &p = params.at(position);
         if (p.Remember)
             p.Value = restoredValue(p, RegReportKeyRead(registry, caption, p.Title));
+        if (p.ListPages) {
+            // Nothing of it is read until the user opens the list.
+            std::shared_ptr<const grid::EntryPages> pages;
+            if (grid.Database())
+                pages = std::make_shared<grid::QueryPages>(*grid.Database(), *p.ListPages);
+            grid.RowAddPaged(p.Title, p.Kind, p.Value, p.DataType, p.RowFlags, p.Field, std::move(pages), p.NullText);
+            continue;
+        }
         try {
             grid.RowAdd(p.Title, p.Kind, p.Editor, p.Value, p.DataType, p.RowFlags, p.Field, p.ListSql, p.NullText,
                         p.ListParams);

@@ -5,12 +5,14 @@
 // are written to and read from the settings. No widgets here.
 
 #include "platform/db/database.h"
+#include "platform/grid/entry_pages.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace kv::settings {
@@ -41,6 +43,9 @@ struct ReportParam {
     QString DocTable;       // NUMDOK: the document table
     QString RegisterTable;  // NUMDOK: the register table
     db::Params ListParams;  // the values bound to ListSql's "?"
+    // A COMBO row's list too long to read whole (a register's numbers), in place of ListSql: read
+    // a page at a time as the user opens it, scrolls or types.
+    std::optional<grid::PagedList> ListPages;
     QVariant Default;       // the value the catalogue gave, for an ORDER or SORT that is no code
 };
 

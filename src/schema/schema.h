@@ -22,7 +22,9 @@ constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
 //   2  the row identity (kRowIdentity) of correspondence entries, purchase documents, other
 //      documents and notes, given to every row the tables hold.
 //   3  an index on that identity in each of those tables.
-constexpr int kStructureStep = 3;
+//   4  an index of the representatives and of the contractors with an e-mail address in the order
+//      of the export dialog's list of addressees (addressees.h).
+constexpr int kStructureStep = 4;
 
 // The tables, by owner (each group in its own source file).
 QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp

@@ -1,6 +1,7 @@
 // Contractors and their representatives, read also by the correspondence serial
 // entry, the contractor import and the reports.
 
+#include "schema/addressees.h"
 #include "schema/schema.h"
 
 namespace kv::schema {
@@ -57,6 +58,8 @@ TableDef swkon()
         {QStringLiteral("swkon_nazwa"), {QStringLiteral("nazwa")}, false},
         {QStringLiteral("swkon_numide"), {QStringLiteral("NumIde")}, false},
         {QStringLiteral("swkon_numzew"), {QStringLiteral("NumZew")}, false},
+        // The export dialog's addressees.
+        addresseeIndex(t.name, kContractorAddressee),
     };
     t.foreignKeys = {
         {{QStringLiteral("Indgko")}, QStringLiteral("swgko"), {QStringLiteral("Indgko")},
@@ -94,6 +97,7 @@ TableDef swpko()
         // The contractor editor's list of its representatives, by surname.
         {QStringLiteral("swpko_kon"), {QStringLiteral("Indkon"), QStringLiteral("nazwisko")}, false},
         {QStringLiteral("swpko_gpk"), {QStringLiteral("Indgpk")}, false},
+        addresseeIndex(t.name, kRepresentativeAddressee),
     };
     return t;
 }

@@ -100,6 +100,11 @@ protected:
     QStringList listCodes(const ReportParam &p)
     {
         QStringList codes;
+        if (p.ListPages) {
+            for (const grid::PagedEntry &e : grid::QueryPages(db, *p.ListPages).read(std::nullopt, false, 1000))
+                codes.append(e.code.toString());
+            return codes;
+        }
         db.forEachRow(p.ListSql, p.ListParams, [&codes](const QList<QVariant> &row) {
             codes.append(row.at(0).toString());
             return true;
@@ -143,7 +148,7 @@ TEST_F(CatalogueOnDatabase, ListsBindTheRegisterAndTheUsersSymbol)
     // Every query list of every code runs on the company database.
     for (const char *code : {"KVKOR", "RPKOR", "RPZAK", "ZAKON", "RPUPO", "RPTER", "ZADOK"}) {
         for (const ReportParam &p : RepCatalogue(QString::fromUtf8(code), correspondence("W", true)).params) {
-            if (!p.ListSql.isEmpty() && !p.ListSql.startsWith(u"LIST ")) {
+            if (p.ListPages || (!p.ListSql.isEmpty() && !p.ListSql.startsWith(u"LIST "))) {
                 EXPECT_NO_THROW(listCodes(p)) << code << " " << p.Title.toStdString();
             }
         }

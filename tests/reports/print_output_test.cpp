@@ -5,6 +5,7 @@
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
+#include "platform/controls/paged_combo.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/db/money.h"
@@ -23,9 +24,11 @@
 #include "schema/structure.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
+#include "support/statement_log.h"
 #include "support/test_dirs.h"
 #include "platform/report/zip_read.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -916,21 +919,38 @@ TEST_F(PrintOutputTest, CsvTakesTheSeparatorAndHeadingsOfItsParameters)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 
+// The addressees are read as the user opens their list, not when the dialog opens; the preset
+// comes from the contractor or its representatives.
 TEST_F(PrintOutputTest, AddresseeComesFromTheContractorOrItsRepresentatives)
 {
     db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
     db.execute(QStringLiteral("INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Indoso, Datazap, Email) "
-                              "VALUES (5, 'ACME', 'Acme', 1, 'AD', '2024-01-01 10:00:00', NULL)"));
+                              "VALUES (5, 'ACME', 'Acme', 1, 'AD', '2024-01-01 10:00:00', NULL), "
+                              "(6, 'BIURO', 'Biuro Rachunkowe', 1, 'AD', '2024-01-01 10:00:00', 'biuro@br.pl')"));
     for (const char *address : {"", "jan@acme.pl", "ewa@acme.pl"}) {
         db.execute(QStringLiteral("INSERT INTO swpko (Indkon, nazwisko, Imie, Email, Indoso, Datazap) "
                                   "VALUES (5, 'Nowak', 'Jan', ?, 'AD', '2024-01-01 10:00:00')"),
                    {QString::fromUtf8(address)});
     }
     open();
+    test::StatementLog log(db);
     rapExport window(*dialog);
+    EXPECT_EQ(log.matching(QStringLiteral("FROM sw(kon|pko)"), false), QStringList());
+    window.show();
+    window.cmbAdresat->showPopup();
+    const QAbstractItemView *list = window.cmbAdresat->popupList();
+    ASSERT_NE(list, nullptr);
+    QStringList shown;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        shown << list->model()->index(row, 0).data().toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("(brak) - wybór z książki adresowej"), QStringLiteral("Biuro Rachunkowe [biuro@br.pl]"),
+                                  QStringLiteral("Nowak Jan [ewa@acme.pl]"), QStringLiteral("Nowak Jan [jan@acme.pl]")}));
+    window.cmbAdresat->hidePopup();
+    window.hide();
+
     window.ExpUstawEmail(QStringLiteral("SWKON"), 5);
     window.ExpUstawEmail(QStringLiteral("swkon"), 0);
-    EXPECT_EQ(window.cmbAdresat->ListIndexGet(), -1);
+    EXPECT_FALSE(window.cmbAdresat->Value().isValid());
     window.ExpUstawEmail(QStringLiteral("swkon"), 5);
     EXPECT_EQ(window.cmbAdresat->Value().toString(), QStringLiteral("jan@acme.pl"));
     EXPECT_EQ(window.cmbAdresat->ItemText(), QStringLiteral("Nowak Jan [jan@acme.pl]"));

@@ -2,6 +2,7 @@
 #include "core/error_report.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvparam.h"
+#include "platform/controls/paged_combo.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -15,8 +16,12 @@
 #include "shell/pickers.h"
 #include "shell/window_registry.h"
 #include "support/desk_lock.h"
+#include "support/keys.h"
+#include "support/query_plan.h"
+#include "support/statement_log.h"
 #include "support/test_dirs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
@@ -390,6 +395,77 @@ TEST_F(PrintDialogTest, ButtonsReadTheGridBackAndDrukujClosesUnlessAsked)
     QApplication::processEvents();
     EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
     EXPECT_EQ(run.calls.last(), QStringLiteral("Drukuj rapRPUPO1"));
+}
+
+// "Od numeru" and "Do numeru" read no number when the dialog opens: the register's numbers come
+// as the user moves in the list, in the register's order (correspondence newest first, purchase
+// documents oldest first), each statement sought on the register's index, and the number chosen
+// is the one the printout gets.
+TEST_F(PrintDialogTest, TheNumberListsReadNothingUntilTheUserMovesInThem)
+{
+    db.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat')"));
+    db.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (3, 'Pisma', 'O')"));
+    db.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Zakupy', 'V')"));
+    db.execute(QStringLiteral("INSERT INTO swdza (Inddok, nazwa) VALUES ('FV', 'Faktura VAT')"));
+    db::Transaction inserted(db);
+    for (int n = 1; n <= 250; ++n) {
+        const int month = 1 + (n - 1) / 100;
+        db.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap) "
+                                  "VALUES (3, ?, '2024-01-05', 2024, ?, 1, 'AD', '2024-01-05 10:00:00')"),
+                   {QStringLiteral("%1/2024").arg(n), month});
+        db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst) "
+                                  "VALUES (1, ?, '2024-01-05', 2024, ?, 'FV', 'FV/1', '2024-01-05')"),
+                   {QStringLiteral("%1/2024").arg(n), month});
+    }
+    inserted.commit();
+    const struct {
+        const char *code;
+        const char *table;
+        int registerId;
+        const char *first;
+        const char *last;
+    } registers[] = {
+        {"KVKOR", "kvkor", 3, "250/2024", "1/2024"},
+        {"ZADOK", "zadok", 1, "1/2024", "250/2024"},
+    };
+    for (const auto &r : registers) {
+        SCOPED_TRACE(r.code);
+        delete dialog.data();
+        std::array<std::optional<QVariant>, 8> parRap;
+        parRap[0] = r.registerId;
+        test::StatementLog log(db);
+        ASSERT_TRUE(open("", r.code, "Raport - Rejestr", parRap));
+        dialog->show();
+        const QString from = QStringLiteral(" FROM ") + QString::fromLatin1(r.table);
+        EXPECT_EQ(log.matching(from, false), QStringList()) << "nothing read as the dialog opens";
+
+        const auto numbers = [&](const char *title) {
+            return qobject_cast<controls::PagedCombo *>(dialog->parParam->cellWidget(rowOf(QString::fromUtf8(title)) - 1, 1));
+        };
+        controls::PagedCombo *first = numbers("Od numeru");
+        controls::PagedCombo *last = numbers("Do numeru");
+        ASSERT_TRUE(first && last);
+        EXPECT_EQ(first->ItemText(), QStringLiteral("(brak)"));
+        key(first, Qt::Key_Down);
+        EXPECT_EQ(first->Value().toString(), QString::fromUtf8(r.first));
+        key(last, Qt::Key_End);
+        EXPECT_EQ(last->Value().toString(), QString::fromUtf8(r.last));
+        key(last, Qt::Key_Up);
+        last->showPopup();
+        QAbstractItemView *list = last->popupList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->model()->rowCount(), 50 + 1 + 1) << "the number chosen, half a page before it and the last after it";
+        EXPECT_EQ(list->currentIndex().row(), 50);
+        key(list, Qt::Key_Down);
+        key(list, Qt::Key_Return);
+        EXPECT_EQ(last->Value().toString(), QString::fromUtf8(r.last));
+        for (const QString &sql : log.matching(from, false))
+            EXPECT_TRUE(test::seeksOnAnIndex(test::queryPlan(db, sql, {}), QString::fromLatin1(r.table))) << sql.toStdString();
+
+        dialog->cmdPodglad->click();
+        EXPECT_EQ(run.lastParams.at(rowOf(QStringLiteral("Od numeru"))).Value.toString(), QString::fromUtf8(r.first));
+        EXPECT_EQ(run.lastParams.at(rowOf(QStringLiteral("Do numeru"))).ValueText, QString::fromUtf8(r.last));
+    }
 }
 
 TEST_F(PrintDialogTest, AFailureWhilePreparingClosesTheDialog)

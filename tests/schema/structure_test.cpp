@@ -217,7 +217,7 @@ TEST_F(StructureTest, UpdateGivesEveryStoredDocumentAnIdentityOfItsOwn)
     const QString identity = QString::fromUtf16(schema::kRowIdentity);
     test::backToEarlierStructure(database);
     EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
-    EXPECT_EQ(schema::structureDifferences(database).size(), 8) << "the identities and their indexes";
+    EXPECT_EQ(schema::structureDifferences(database).size(), 10) << "the identities and their indexes, the addressees' indexes";
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
@@ -258,7 +258,8 @@ TEST_F(StructureTest, TheIdentityIsGivenInPlaceWithTheRowsCountedAsTheyGo)
     const QString rowsAndNumbers =
         QStringLiteral("SELECT count(*), total(rowid % 1000003), total(length(Numer) * (rowid % 7)) FROM kvupo");
     const QString indexPages = QStringLiteral(
-        "SELECT name, rootpage FROM sqlite_master WHERE type = 'index' AND name NOT LIKE '%\\_ident' ESCAPE '\\' ORDER BY name");
+        "SELECT name, rootpage FROM sqlite_master WHERE type = 'index' AND name NOT LIKE '%\\_ident' ESCAPE '\\' "
+        "AND name NOT LIKE '%\\_adresat' ESCAPE '\\' ORDER BY name");
     const std::string before = rows(database, rowsAndNumbers);
     const std::string pages = rows(database, indexPages);
     const qint64 count = database.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toLongLong();
@@ -294,36 +295,56 @@ TEST_F(StructureTest, TheIdentityIsGivenInPlaceWithTheRowsCountedAsTheyGo)
     EXPECT_EQ(done.size(), rowsTold) << "a table without rows is worked on at once, untold";
 }
 
-// A file of the structure before the identity's index gets the index in every table of documents
-// through the structure update, told as indexes built, with the rows as they were. (A new file has
-// it from the start: it matches the structure.)
-TEST_F(StructureTest, AFileWithoutTheIdentityIndexGetsItTold)
+// A file of the structure before the identity's index, or before the addressees' indexes, gets
+// what it lacks through the structure update, told as indexes built, with the rows as they were.
+// (A new file has them from the start: it matches the structure.)
+TEST_F(StructureTest, AFileWithoutTheLaterIndexesGetsThemTold)
 {
-    db::Database database;
-    database.open(newDatabase());
-    test::addOtherDocuments(database, 3000);
-    test::backToStructureWithoutIdentityIndex(database);
-    EXPECT_EQ(schema::storedVersion(database)->step, 2);
-    EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
-    QStringList missing;
+    QStringList identityIndexes;
     for (const QString &table : test::identityTables())
-        missing << QStringLiteral("brak indeksu %1_ident").arg(table);
-    EXPECT_EQ(schema::structureDifferences(database), missing);
-    const QString rowsAndIdentities = QStringLiteral("SELECT count(*), total(Ident % 1000003) FROM kvupo");
-    const std::string before = rows(database, rowsAndIdentities);
+        identityIndexes << table + QStringLiteral("_ident");
+    const struct {
+        const char *name;
+        void (*back)(db::Database &);
+        int step;
+        QStringList indexes;
+    } cases[] = {
+        {"before the addressees' indexes", test::backToStructureWithoutAddresseeIndexes, 3, test::addresseeIndexes()},
+        {"before the identity's index", test::backToStructureWithoutIdentityIndex, 2,
+         test::addresseeIndexes() + identityIndexes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Database database;
+        database.open(newDatabase(QString::number(c.step) + QStringLiteral(".kvb")));
+        test::addOtherDocuments(database, 3000);
+        database.execute(QStringLiteral("INSERT INTO swpko (Imie, nazwisko, Email, Indoso, Datazap) "
+                                        "VALUES ('Jan', 'Nowak', 'jan@acme.pl', 'AD', '2026-01-01 00:00:00')"));
+        c.back(database);
+        EXPECT_EQ(schema::storedVersion(database)->step, c.step);
+        EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
+        QStringList missing;
+        for (const QString &index : c.indexes)
+            missing << QStringLiteral("brak indeksu %1").arg(index);
+        QStringList differences = schema::structureDifferences(database);
+        differences.sort();
+        missing.sort();
+        EXPECT_EQ(differences, missing);
+        const QString rowsAndIdentities = QStringLiteral("SELECT count(*), total(Ident % 1000003) FROM kvupo");
+        const std::string before = rows(database, rowsAndIdentities);
 
-    QList<schema::UpdateProgress> told;
-    database.setCatalog(&schema::catalog());
-    schema::updateDatabase(database, [&told](const schema::UpdateProgress &p) { told << p; });
+        QList<schema::UpdateProgress> told;
+        database.setCatalog(&schema::catalog());
+        schema::updateDatabase(database, [&told](const schema::UpdateProgress &p) { told << p; });
 
-    EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
-    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
-    EXPECT_EQ(rows(database, rowsAndIdentities), before);
-    using Work = schema::UpdateProgress::Work;
-    const QList<schema::UpdateProgress> indexes{
-        {Work::Indexes, {}, 0, 4}, {Work::Indexes, {}, 1, 4}, {Work::Indexes, {}, 2, 4}, {Work::Indexes, {}, 3, 4},
-        {Work::Indexes, {}, 4, 4}};
-    EXPECT_EQ(told, indexes) << "no row is rewritten";
+        EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+        EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+        EXPECT_EQ(rows(database, rowsAndIdentities), before);
+        QList<schema::UpdateProgress> indexes;
+        for (qsizetype i = 0; i <= c.indexes.size(); ++i)
+            indexes << schema::UpdateProgress{schema::UpdateProgress::Work::Indexes, {}, i, c.indexes.size()};
+        EXPECT_EQ(told, indexes) << "no row is rewritten";
+    }
 }
 
 // The rows are given their identities range by range in the one transaction: an update that

@@ -23,10 +23,23 @@ inline void setStructureStep(db::Database &database, int step)
                      {QString::number(step), QString::fromUtf16(schema::kStructureStepParameter)});
 }
 
-// Takes the index on the row identity out of those tables and the structure's step back to the
-// one before it, as a file of that structure had them.
+// The indexes of the export dialog's addressees.
+inline QStringList addresseeIndexes() { return {QStringLiteral("swkon_adresat"), QStringLiteral("swpko_adresat")}; }
+
+// Takes the indexes of the addressees out and the structure's step back to the one before them, as
+// a file of that structure had them.
+inline void backToStructureWithoutAddresseeIndexes(db::Database &database)
+{
+    for (const QString &index : addresseeIndexes())
+        database.execute(QStringLiteral("DROP INDEX ") + index);
+    setStructureStep(database, 3);
+}
+
+// Takes the index on the row identity (and the later ones) out of those tables and the
+// structure's step back to the one before it, as a file of that structure had them.
 inline void backToStructureWithoutIdentityIndex(db::Database &database)
 {
+    backToStructureWithoutAddresseeIndexes(database);
     for (const QString &table : identityTables())
         database.execute(QStringLiteral("DROP INDEX ") + schema::identityIndex(table).name);
     setStructureStep(database, 2);

@@ -2,6 +2,7 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
+#include "platform/controls/paged_combo.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -76,6 +77,15 @@ QWidget *DrvParam::makeEditor(ParamRow &row, const QVariant &value, const db::Pa
 {
     switch (editorOf(row)) {
     case Editor::Combo: {
+        if (row.pages) {
+            auto *paged = new PagedCombo;
+            paged->setCanbenull(true);
+            paged->setNullstring(row.emptyText);
+            paged->setPages(row.pages);
+            paged->setValue(value);
+            connect(paged, &PagedCombo::valueChanged, this, [this, paged] { Q_EMIT valueChanged(rowOfEditor(paged)); });
+            return paged;
+        }
         auto *combo = new DrvCombo;
         combo->setCanbenull(true);
         combo->setNullstring(row.emptyText);
@@ -125,13 +135,25 @@ void DrvParam::RowAdd(const QString &title, const QVariant &key, const QString &
                       const QString &valueType, int number, const QString &field, const QString &valueList,
                       const QString &emptyText, const db::Params &listParams)
 {
-    ParamRow row{title, key, kind, valueType, number, field, valueList, emptyText, nullptr, {}};
+    addRow({title, key, kind, valueType, number, field, valueList, emptyText, nullptr, {}, {}}, value, listParams);
+}
+
+void DrvParam::RowAddPaged(const QString &title, const QVariant &key, const QVariant &value, const QString &valueType,
+                           int number, const QString &field, std::shared_ptr<const grid::EntryPages> pages,
+                           const QString &emptyText)
+{
+    addRow({title, key, QStringLiteral("COMBO"), valueType, number, field, QString(), emptyText, nullptr, {}, std::move(pages)},
+           value, {});
+}
+
+void DrvParam::addRow(ParamRow row, const QVariant &value, const db::Params &listParams)
+{
     const int index = int(m_rows.size());
     row.editor = makeEditor(row, value, listParams);
     row.editor->installEventFilter(this);
     m_rows.append(row);
     insertRow(index);
-    auto *titleItem = new QTableWidgetItem(title);
+    auto *titleItem = new QTableWidgetItem(row.title);
     titleItem->setFlags(Qt::ItemIsEnabled);
     setItem(index, 0, titleItem);
     setCellWidget(index, 1, row.editor);
@@ -207,7 +229,10 @@ QVariant DrvParam::Value(int row) const
         return {};
     const ParamRow &r = m_rows.at(row - 1);
     switch (editorOf(r)) {
-    case Editor::Combo: return static_cast<DrvCombo *>(r.editor)->Value();
+    case Editor::Combo:
+        if (const auto *paged = qobject_cast<const PagedCombo *>(r.editor))
+            return paged->Value();
+        return static_cast<DrvCombo *>(r.editor)->Value();
     case Editor::Date: return static_cast<DrvDate *>(r.editor)->Value();
     case Editor::Click: return r.clickValue;
     case Editor::Number: return numberOf(static_cast<QLineEdit *>(r.editor)->text());
@@ -223,7 +248,10 @@ QString DrvParam::RowText(int row) const
         return {};
     const ParamRow &r = m_rows.at(row - 1);
     switch (editorOf(r)) {
-    case Editor::Combo: return static_cast<DrvCombo *>(r.editor)->ItemText();
+    case Editor::Combo:
+        if (const auto *paged = qobject_cast<const PagedCombo *>(r.editor))
+            return paged->ItemText();
+        return static_cast<DrvCombo *>(r.editor)->ItemText();
     case Editor::Date: return static_cast<DrvDate *>(r.editor)->DateText();
     case Editor::Click: return r.clickValue.isValid() ? static_cast<QPushButton *>(r.editor)->text() : r.emptyText;
     case Editor::Number:
@@ -238,7 +266,12 @@ void DrvParam::setValue(int row, const QVariant &value)
         return;
     ParamRow &r = m_rows[row - 1];
     switch (editorOf(r)) {
-    case Editor::Combo: static_cast<DrvCombo *>(r.editor)->setValue(value); return;
+    case Editor::Combo:
+        if (auto *paged = qobject_cast<PagedCombo *>(r.editor))
+            paged->setValue(value);
+        else
+            static_cast<DrvCombo *>(r.editor)->setValue(value);
+        return;
     case Editor::Date: static_cast<DrvDate *>(r.editor)->setValue(value); return;
     case Editor::Click:
         r.clickValue = value.isValid() && !value.isNull() ? value : QVariant();
@@ -266,6 +299,10 @@ void DrvParam::CmbRefresh()
     for (const ParamRow &row : std::as_const(m_rows)) {
         if (!isCombo(row))
             continue;
+        if (auto *paged = qobject_cast<PagedCombo *>(row.editor)) {
+            paged->Refresh();
+            continue;
+        }
         auto *combo = static_cast<DrvCombo *>(row.editor);
         combo->setDatabase(m_database);
         combo->Refresh();

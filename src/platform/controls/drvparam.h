@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/grid/entry_pages.h"
 
 #include <QList>
 #include <QString>
 #include <QTableWidget>
 #include <QVariant>
+
+#include <memory>
 
 namespace kv::controls {
 
@@ -16,8 +19,8 @@ class DrvCombo;
 // (a grid of three parameters has Rows 4). Row is the current row, 0 for none.
 //
 // Editor kinds: "COMBO" (a drop-down of the value list: a query of code and text on Database, run
-// with the row's bound values, or a "LIST " value list; the empty choice shows the row's empty
-// text and has the value Null), "TEXT" (a text box; value type "NUMBER" takes digits, a sign and
+// with the row's bound values, or a "LIST " value list, or entries read a page at a time; the
+// empty choice shows the row's empty text and has the value Null), "TEXT" (a text box; value type "NUMBER" takes digits, a sign and
 // a decimal comma only), "NUMBER" (a number box with a decimal comma; the value is the number),
 // "DATE" (a date box; the value is the date) and "CLICK" (a button showing the row's text; its
 // value and text are set by code, usually after clickRow; Delete empties it). Tab and Shift+Tab
@@ -44,6 +47,13 @@ public:
     void RowAdd(const QString &title, const QVariant &key, const QString &kind, const QVariant &value,
                 const QString &valueType, int number, const QString &field, const QString &valueList,
                 const QString &emptyText, const db::Params &listParams = {});
+
+    // Appends a COMBO row over entries too long to read whole (a register's numbers): nothing is
+    // read but the entry of `value`, and the list is read a page at a time as the user opens it
+    // and moves in it (PagedCombo).
+    void RowAddPaged(const QString &title, const QVariant &key, const QVariant &value, const QString &valueType,
+                     int number, const QString &field, std::shared_ptr<const grid::EntryPages> pages,
+                     const QString &emptyText);
 
     int Rows() const { return int(m_rows.size()) + 1; }
     // Setting Rows to 1 removes every parameter row.
@@ -102,11 +112,13 @@ private:
         QString emptyText;
         QWidget *editor = nullptr;
         QVariant clickValue;  // a CLICK row's value
+        std::shared_ptr<const grid::EntryPages> pages;  // a COMBO row's entries read a page at a time
     };
     enum class Editor { Combo, Text, Number, Date, Click };
     static Editor editorOf(const ParamRow &row);
     bool isCombo(const ParamRow &row) const;
     QWidget *makeEditor(ParamRow &row, const QVariant &value, const db::Params &listParams);
+    void addRow(ParamRow row, const QVariant &value, const db::Params &listParams);
     void clicked(int row);
     int rowOfEditor(const QObject *editor) const;
     void chainEditor(int index);
