@@ -616,7 +616,7 @@ int sorted(const char *program, const QString &path, const QString &folder)
 // Qt's warnings, but for the offscreen platform's word on every dialog it shows.
 void quietOffscreen(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type != QtDebugMsg && !message.contains(QStringLiteral("propagateSizeHints")))
+    if (type != QtDebugMsg && !message.contains(QStringLiteral("propagateSizeHints")) && !message.contains(QStringLiteral("does not support raise")))
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 

@@ -7,8 +7,6 @@
 #include "platform/db/error.h"
 #include "platform/grid/list_model_parts.h"
 
-#include <QScopedValueRollback>
-
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -186,11 +184,11 @@ void ListModel::setQuery(const ListQuery &query)
         // of walking the list's index through rows the filter leaves out.
         if (m_raceEarly && keepShortHere())
             m_racing = false;
-        // A row is to be found in an order no index gives (the current row kept current after a
-        // click on a column's header): the rows are kept at once and the first page read from
-        // them, instead of sorting the list for the first page and reading it whole again for the
-        // row.
-        if (m_keepFirst && m_keepable && !m_racing && m_count > m_pageSize && readSorts()) {
+        // An order no index gives (a click on a column's header): the rows are kept at once, in
+        // short steps, and the first page read from them, instead of one statement sorting the
+        // whole list for the first page while every other user's save waits for it, and the list
+        // read whole again for the next pages (or for the current row kept current).
+        if (m_keepable && !m_racing && m_count > m_pageSize && readSorts()) {
             keepHere();
             if (m_kept) {
                 m_count = qint64(m_keptRows.size());
@@ -289,10 +287,7 @@ int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
     // first table's last row id then, after which the rows added since come.
     const int stood = sameList(query) ? heldRow(key) : -1;
     const qint64 lastRowId = m_queryLastRowId;
-    {
-        const QScopedValueRollback<bool> keepFirst(m_keepFirst, !key.isEmpty());
-        setQuery(query);
-    }
+    setQuery(query);
     const int placed = stood >= 0 ? placeWhereItStood(stood, key, lastRowId) : -1;
     return placed >= 0 ? placed : findRow(key);
 }

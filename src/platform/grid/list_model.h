@@ -50,16 +50,16 @@ public:
     ListModel &operator=(const ListModel &) = delete;
 
     const ListQuery &query() const { return m_query; }
-    // Takes the query, counts its rows and reads its first page. Throws db::Error when the query
+    // Takes the query, counts its rows and reads its first page; in an order no index gives, the
+    // rows are kept first and the first page read from them. Throws db::Error when the query
     // fails; the model is then empty.
     void setQuery(const ListQuery &query);
     // Reads the list again.
     void requery() { setQuery(m_query); }
-    // Takes the query as setQuery() does and gives the row of `key` in it as findRow() does. In an
-    // order no index gives, the rows are then kept before the first page, which is read from them:
-    // the list is read once, not sorted for the first page and read whole again for the row. The
-    // same list read again after a write holds the row where it stood, moved down by the rows added
-    // since that sort before it, until it is counted.
+    // Takes the query as setQuery() does and gives the row of `key` in it as findRow() does (in an
+    // order no index gives, among the rows kept). The same list read again after a write holds the
+    // row where it stood, moved down by the rows added since that sort before it, until it is
+    // counted.
     int setQueryFinding(const ListQuery &query, const QVariantList &key);
 
     int pageSize() const { return m_pageSize; }
@@ -340,8 +340,6 @@ private:
     // whole starts elsewhere, once asked.
     sqlite3 *m_shapeHandle = nullptr;
     mutable std::optional<bool> m_startsElsewhere;
-    // setQueryFinding() is setting the query.
-    bool m_keepFirst = false;
     // The kept order: the rows' ids. Given up for this query when the list is too long to keep.
     mutable bool m_kept = false;
     mutable bool m_keptGivenUp = false;

@@ -327,8 +327,8 @@ TEST_F(ListPaging, EveryOrderListsItsPlainOrderByKeptOrNot)
     }
 }
 
-// A list in an order no index gives pages while another desk saves before each row it reads: no
-// page reads the kept order again (every page after a write read it again, and again for each
+// A list in an order no index gives, kept before its first page, pages while another desk saves
+// before each row it reads: no page reads the kept order again (every page after a write read it again, and again for each
 // write that came meanwhile, nested, without end under steady saves), each row stays where it
 // stood with its values as they stand, a row deleted goes once its page is read, a row added
 // comes with the next reading of the list, and a header click keeps the order once.
@@ -341,6 +341,8 @@ TEST_F(ListPaging, ASortedListKeepsItsRowsWhileAnotherDeskSaves)
     model.setPageSize(3);
     model.setPageLimit(2);
     model.setQuery(q);
+    // Kept before its first page: no statement sorts the whole list for it.
+    EXPECT_EQ(model.keptRows(), model.rowCount());
     db::Database other;
     other.open(dir.file("list.kvb"));
     const QStringList saves = {
@@ -817,6 +819,9 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         {"long, the file open exclusively", 12, {}, true, 13, 12, true},
         {"long, row ids far apart", 12, {}, true, 14, 12, false, true},
     };
+    // The default order of an index, as a register's (an order no index gives is kept first, and
+    // counted so).
+    d.execute("CREATE INDEX kvkor_lista ON kvkor (Indrko, rok DESC, miesiac DESC, NumerVal DESC, Numer DESC)");
     for (const auto &c : cases) {
         d.close();
         db::OpenOptions options;
