@@ -1394,5 +1394,33 @@ TEST_F(WindowManagerTest, ADictionaryWithATypedEntryAsksHoweverItIsClosed)
     editor->close();
 }
 
+// The reminder window can be neither maximised nor minimised: it asks the window manager for
+// neither, and a window manager that offers the minimise all the same (openbox does for every
+// window it decorates) finds it back in sight at once, where it went out of sight with no place
+// in the task bar to bring it back from.
+TEST_F(WindowManagerTest, TheReminderCanBeNeitherMinimisedNorMaximised)
+{
+    startShown();
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    const QDateTime now = QDateTime::currentDateTime();
+    database().execute(
+        QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
+                       "VALUES ((SELECT MAX(Indrte) FROM swrte), '1', ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
+                       "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
+        {now.date(), now.date().year(), now.date().month(), now});
+    window().minuteTick();
+    auto *reminder = window().windows().findAs<scheduler::dlgPrzypo>(QStringLiteral("dlgPrzypo"));
+    ASSERT_NE(reminder, nullptr);
+    ASSERT_TRUE(waitFor([this, reminder] { return shownByManager(*reminder); }));
+    ASSERT_TRUE(x.settle());
+    EXPECT_FALSE(x.allows(*reminder, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_TRUE(x.allows(*reminder, "_NET_WM_ACTION_CLOSE"));
+    x.minimise(*reminder);
+    ASSERT_TRUE(x.sync());
+    EXPECT_TRUE(waitFor([this, reminder] { return shownByManager(*reminder) && !reminder->isMinimized(); }))
+        << "the reminder stays minimised";
+    reminder->close();
+}
+
 }  // namespace
 }  // namespace kv::app

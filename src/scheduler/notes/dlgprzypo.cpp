@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -309,6 +310,23 @@ void dlgPrzypo::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Left: Przewin(-1); return;
     case Qt::Key_Right: Przewin(1); return;
     default: QWidget::keyPressEvent(event);
+    }
+}
+
+void dlgPrzypo::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window has no minimise. A window manager that offers it all the same finds the window
+    // back in sight at once: minimised, it would be out of sight with no place in the task bar to
+    // bring it back from, its notes unseen.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!isMinimized())
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+        });
     }
 }
 
