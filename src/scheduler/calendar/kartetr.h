@@ -137,6 +137,9 @@ private:
     void startDrag(QTableWidget *source);
     bool drop(QTableWidget *target, QDropEvent *event);
     QDate dateUnderMouse(const QPoint &pos) const;
+    // Highlights the month view's day cell as the day a drop takes, or, with an invalid index,
+    // the chosen day again; the chosen day and the page shown stay.
+    void highlightDay(const QModelIndex &cell);
     void showAll(const std::optional<UserMessage> &k);
     // A command's outcome told; a note not stored as shown reads the calendar again.
     void tellResult(const std::optional<UserMessage> &message, bool stale);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDrag>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -44,6 +45,19 @@ QPixmap dragPixmap(bool allowed)
         g.drawLine(9, 23, 23, 9);
     }
     return p;
+}
+
+// The month view's cell of the first of the month shown: the first cell numbered 1 (the days of
+// the month before, drawn ahead of it, are its last days).
+QModelIndex firstOfMonth(const QAbstractItemModel &model)
+{
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (model.index(r, c).data().toString() == u"1")
+                return model.index(r, c);
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -223,17 +237,25 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
             m_dragIcon = QStringLiteral("move");
             // The chosen day follows the pointer within the month shown. A day of the month
             // before or after (drawn grey) is not chosen: choosing it would turn the page under
-            // the pointer, while the drop takes the day under the pointer all the same.
-            const QDate d = dateUnderMouse(e->position().toPoint());
+            // the pointer. The highlight stands on the day under the pointer all the same, grey
+            // or not: the day the drop takes.
+            const QPoint p = e->position().toPoint();
+            const QDate d = dateUnderMouse(p);
             if (d.isValid() && d != kalData->selectedDate() && d.month() == kalData->monthShown() &&
                 d.year() == kalData->yearShown()) {
                 const QSignalBlocker quiet(kalData);
                 kalData->setSelectedDate(d);
             }
+            if (d.isValid())
+                highlightDay(calendarView->indexAt(p));
             e->setDropAction(Qt::MoveAction);
             e->accept();
             return true;
         }
+        break;
+    case QEvent::DragLeave:
+        if (calendar && watched == calendarView->viewport())
+            highlightDay({});
         break;
     case QEvent::Drop:
         if (!ours())
@@ -255,6 +277,7 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
                 drag_kolumna = 0;
                 refreshLocked();
             }
+            highlightDay({});
             e->ignore();
             return true;
         }
@@ -308,19 +331,33 @@ QDate karTETER::dateUnderMouse(const QPoint &pos) const
     const QModelIndex target = view->indexAt(pos);
     if (!target.isValid() || target.data().toString().toInt() <= 0)
         return {};
-    // The days run row by row; the first day numbered 1 is the first of the month shown (the
-    // days of the month before, drawn ahead of it, are its last days).
-    const QAbstractItemModel *model = view->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        for (int c = 0; c < model->columnCount(); ++c) {
-            if (model->index(r, c).data().toString() != u"1")
-                continue;
-            const QDate d = QDate(kalData->yearShown(), kalData->monthShown(), 1)
-                                .addDays((target.row() - r) * 7 + (target.column() - c));
-            return d.day() == target.data().toInt() ? d : QDate();
-        }
+    // The days run row by row from the first of the month shown.
+    const QModelIndex first = firstOfMonth(*view->model());
+    if (!first.isValid())
+        return {};
+    const QDate d = QDate(kalData->yearShown(), kalData->monthShown(), 1)
+                        .addDays((target.row() - first.row()) * 7 + (target.column() - first.column()));
+    return d.day() == target.data().toInt() ? d : QDate();
+}
+
+void karTETER::highlightDay(const QModelIndex &cell)
+{
+    auto *view = kalData->findChild<QTableView *>();
+    if (!view || !view->selectionModel())
+        return;
+    QModelIndex shown = cell;
+    if (!shown.isValid()) {
+        // The chosen day's cell: the days run row by row over the last seven columns.
+        const QModelIndex first = firstOfMonth(*view->model());
+        const QDate chosen = kalData->selectedDate();
+        if (!first.isValid() || chosen.month() != kalData->monthShown() || chosen.year() != kalData->yearShown())
+            return;
+        const int days = view->model()->columnCount() - 7;
+        const int at = first.row() * 7 + first.column() - days + chosen.day() - 1;
+        shown = view->model()->index(at / 7, days + at % 7);
     }
-    return {};
+    if (shown.isValid() && view->selectionModel()->currentIndex() != shown)
+        view->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
 }
 
 bool karTETER::MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr)

@@ -122,9 +122,9 @@ TEST_F(CalendarDragTest, NotesDraggedOntoTheWeekTakeTheDayAndBand)
     EXPECT_TRUE(str(questions.script.messages().join(u'|')).empty()) << str(questions.script.messages().join(u'|'));
 }
 
-// A note dragged onto the month view lands on the day under the pointer: a day of the month shown,
-// and a day of the next month (drawn grey) reached across other grey days, the month shown staying
-// as it was all the while.
+// A note dragged onto the month view lands on the day under the pointer, highlighted as the day the
+// drop takes: a day of the month shown, and a day of the next month (drawn grey) reached across
+// other grey days, the month shown staying as it was all the while.
 TEST_F(CalendarDragTest, NotesDroppedOnTheMonthViewTakeTheDayUnderThePointer)
 {
     add(QStringLiteral("3"), QDate(2025, 3, 6), QStringLiteral("10:00:00"), QStringLiteral("na 20 marca"));
@@ -147,13 +147,38 @@ TEST_F(CalendarDragTest, NotesDroppedOnTheMonthViewTakeTheDayUnderThePointer)
     };
     int pages = 0;
     QObject::connect(k->kalData, &QCalendarWidget::currentPageChanged, k.get(), [&pages] { ++pages; });
+    // The day highlighted when the note is dropped, seen before the calendar takes the drop: its
+    // number, and whether it stands in the last row.
+    struct Highlight final : QObject {
+        QTableView *month = nullptr;
+        QString atDrop;
+        QString now() const
+        {
+            const QModelIndexList cells = month->selectionModel()->selectedIndexes();
+            if (cells.size() != 1)
+                return QStringLiteral("%1 cells").arg(cells.size());
+            return cells.first().data().toString()
+                + (cells.first().row() == month->model()->rowCount() - 1 ? QStringLiteral(" in the last row") : QString());
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Drop)
+                atDrop = now();
+            return false;
+        }
+    } highlight;
+    highlight.month = month;
+    month->viewport()->installEventFilter(&highlight);
 
     dragAlong({at(k->gridTERMI, labelRow(*k, QStringLiteral("10:00")), 4), day(13, false), day(20, false)});
     EXPECT_EQ(str(stored(QStringLiteral("3"))), "2025-03-20 10:00:00");
+    EXPECT_EQ(str(highlight.atDrop), "20");
 
     dragAlong({at(k->gridTERMI, labelRow(*k, QStringLiteral("11:00")), 5), day(27, false), day(1, true), day(2, true),
                day(5, true), day(4, true)});
     EXPECT_EQ(str(stored(QStringLiteral("4"))), "2025-04-04 11:00:00");
+    EXPECT_EQ(str(highlight.atDrop), "4 in the last row") << "the highlight is not where the note lands";
+    EXPECT_EQ(highlight.now(), QString::number(k->kalData->selectedDate().day())) << "the chosen day is not highlighted again";
     EXPECT_EQ(pages, 0);
     EXPECT_EQ(k->kalData->monthShown(), 3);
     EXPECT_TRUE(str(questions.script.messages().join(u'|')).empty()) << str(questions.script.messages().join(u'|'));
