@@ -44,9 +44,9 @@ QueryPages::QueryPages(db::Database &database, PagedList list)
 {
 }
 
-void QueryPages::setSearchSteps(int near, int chunk)
+void QueryPages::setSearchSteps(int step, int chunk)
 {
-    m_near = qMax(1, near);
+    m_step = qMax(1, step);
     m_chunk = qMax(1, chunk);
 }
 
@@ -110,78 +110,95 @@ bool QueryPages::before(const QVariantList &a, const QVariantList &b) const
     return false;
 }
 
+std::optional<PagedEntry> QueryPages::walk(const QString &typed, const std::optional<QVariantList> &after,
+                                           const std::optional<QVariantList> &until) const
+{
+    // The step's rows come in the list's order from the inner statement, which the outer one
+    // stops at the first whose text lies in the typed text's range: a step reads no further than
+    // the first match, and hands over that row alone.
+    const QString text = textColumn();
+    const QString last = QString::fromUcs4(U"\U0010FFFF", 1);
+    QStringList aliased;
+    const QStringList all = items();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        aliased << all.at(i) + QStringLiteral(" AS i") + QString::number(i);
+    std::optional<QVariantList> at = after;
+    while (true) {
+        ListQuery::Read how;
+        how.hasAfter = at.has_value();
+        how.after = at.value_or(QVariantList());
+        how.limit = m_step;
+        db::Params params;
+        const QString inner = m_list.query.readSql(aliased, how, params);
+        params << typed << QString(typed + last);
+        std::optional<PagedEntry> found;
+        m_database.forEachRow(QStringLiteral("SELECT * FROM (") + inner
+                                  + QStringLiteral(") WHERE i1 COLLATE PL >= ? AND i1 COLLATE PL < ? LIMIT 1"),
+                              params, [&](const QVariantList &row) {
+                                  found = entryOf(row);
+                                  return false;
+                              });
+        if (found) {
+            if (until && before(*until, found->place))
+                return std::nullopt;
+            if (beginsWithTyped(found->text, typed))
+                return found;
+            // A text of the range that does not begin with the typed one (another accent): on
+            // after it.
+            at = found->place;
+            continue;
+        }
+        // None in the step: the next one goes on after its last row, if it had as many as a step.
+        ListQuery::Read end = how;
+        end.limit = 1;
+        end.offset = m_step - 1;
+        QStringList terms;
+        for (const OrderTerm &t : m_terms)
+            terms << t.expression;
+        db::Params endParams;
+        std::optional<QVariantList> stepEnd;
+        m_database.forEachRow(m_list.query.readSql(terms, end, endParams), endParams, [&](const QVariantList &row) {
+            stepEnd = row;
+            return false;
+        });
+        if (!stepEnd || (until && !before(*stepEnd, *until)))
+            return std::nullopt;
+        at = stepEnd;
+    }
+}
+
+QString QueryPages::textColumn() const
+{
+    return m_list.searchColumn.isEmpty() ? m_list.query.columns.value(0).expression : m_list.searchColumn;
+}
+
 std::optional<PagedEntry> QueryPages::search(const QString &typed, const std::optional<QVariantList> &from) const
 {
     if (typed.isEmpty())
         return std::nullopt;
-    // The entries right after `from`: where the typed text is common, the next is near.
-    const auto nearby = [&](QList<PagedEntry> &step) -> std::optional<PagedEntry> {
-        step = read(from, false, m_near);
-        for (const PagedEntry &e : std::as_const(step)) {
-            if (beginsWithTyped(e.text, typed))
-                return e;
-        }
-        return std::nullopt;
-    };
-    QList<PagedEntry> step;
-    if (m_list.searchColumn.isEmpty()) {
-        if (std::optional<PagedEntry> e = nearby(step))
-            return e;
-        // The rest of the list after them, then from its top up to `from`, a step at a time.
-        for (bool more = step.size() == m_near; more; more = step.size() == m_chunk) {
-            step = read(step.constLast().place, false, m_chunk);
-            for (const PagedEntry &e : std::as_const(step)) {
-                if (beginsWithTyped(e.text, typed))
-                    return e;
-            }
-        }
-        if (!from)
-            return std::nullopt;
-        std::optional<QVariantList> at;
-        do {
-            step = read(at, false, m_chunk);
-            for (const PagedEntry &e : std::as_const(step)) {
-                if (before(*from, e.place))
-                    return std::nullopt;
-                if (beginsWithTyped(e.text, typed))
-                    return e;
-            }
-            if (!step.isEmpty())
-                at = step.constLast().place;
-        } while (step.size() == m_chunk);
-        return std::nullopt;
-    }
-
-    // Every entry whose text begins with the typed one lies in one range of the search column's
-    // order (the Polish order, letter case aside), read in steps along its index; of those that
-    // begin with it, the nearest after `from` in the list's order, else the first of all. A typed
-    // text that few texts begin with is answered by its first step; where more begin with it, the
-    // entries right after `from` are looked at before the rest of the range.
-    const QString column = m_list.searchColumn;
-    const QString last = QString::fromUcs4(U"\U0010FFFF", 1);
-    const QStringList read = items();
-    QString fromSql = QStringLiteral(" FROM ") + m_list.query.from;
-    for (const QString &j : m_list.query.joins)
-        fromSql += u' ' + j;
-    std::optional<PagedEntry> nearest, first;
-    QVariant resume;
-    for (bool firstStep = true;; firstStep = false) {
+    if (!m_list.searchColumn.isEmpty()) {
+        // Few entries begin with the typed text: they lie in one range of the search column's
+        // order (the Polish order, letter case aside), read in one step along its index, and the
+        // nearest after `from` in the list's order is taken, else the first.
+        const QString column = m_list.searchColumn;
+        const QString last = QString::fromUcs4(U"\U0010FFFF", 1);
+        QString fromSql = QStringLiteral(" FROM ") + m_list.query.from;
+        for (const QString &j : m_list.query.joins)
+            fromSql += u' ' + j;
         QList<Condition> all = m_list.query.conditions;
         all << Condition{column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?"),
                          {typed, QString(typed + last)}};
-        if (resume.isValid())
-            all << Condition{column + QStringLiteral(" > ?"), {resume}};
         const Condition where = allOf(all);
         db::Params params = where.values;
         params << m_chunk;
         int rows = 0;
-        m_database.forEachRow(QStringLiteral("SELECT ") + read.join(QStringLiteral(", ")) + QStringLiteral(", ") + column
-                                  + fromSql + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY ") + column
+        std::optional<PagedEntry> nearest, first;
+        m_database.forEachRow(QStringLiteral("SELECT ") + items().join(QStringLiteral(", ")) + fromSql
+                                  + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY ") + column
                                   + QStringLiteral(" LIMIT ?"),
                               params, [&](const QVariantList &row) {
                                   ++rows;
-                                  resume = row.constLast();
-                                  const PagedEntry e = entryOf(row.mid(0, row.size() - 1));
+                                  const PagedEntry e = entryOf(row);
                                   if (!beginsWithTyped(e.text, typed))
                                       return true;
                                   if (!first || before(e.place, first->place))
@@ -191,13 +208,12 @@ std::optional<PagedEntry> QueryPages::search(const QString &typed, const std::op
                                   return true;
                               });
         if (rows < m_chunk)
-            break;
-        if (firstStep) {
-            if (std::optional<PagedEntry> e = nearby(step))
-                return e;
-        }
+            return nearest ? nearest : first;
     }
-    return nearest ? nearest : first;
+    // Many: the list walked from `from` on in steps, then from its top up to `from`.
+    if (std::optional<PagedEntry> e = walk(typed, from, std::nullopt))
+        return e;
+    return from ? walk(typed, std::nullopt, from) : std::nullopt;
 }
 
 }  // namespace kv::grid

@@ -61,26 +61,33 @@ public:
 
     QList<PagedEntry> read(const std::optional<QVariantList> &from, bool backwards, int limit) const override;
     std::optional<PagedEntry> find(const QVariant &code) const override;
-    // The entries that begin with the typed text, sought on the search column in steps (each a
-    // statement of its own), the nearest after `from` in the list's order taken, else the first;
-    // where more than a step begin with it, a short step of the entries right after `from` is
-    // looked at first. Without a search column the list is walked from `from` in steps.
+    // Where few entries begin with the typed text, those are read on the search column (one
+    // statement of at most a chunk's rows) and the nearest after `from` in the list's order taken,
+    // else the first. Where many do (or without a search column), the list is walked from `from`
+    // on in steps, each a statement that reads the list's index up to the first entry that begins
+    // with it, and then from the top up to `from`.
     std::optional<PagedEntry> search(const QString &typed, const std::optional<QVariantList> &from) const override;
 
-    // The steps of a search: the entries looked at after `from` first, and the entries of the
-    // typed text read in one statement. For tests.
-    void setSearchSteps(int near, int chunk);
+    // The entries a step of the walk reads at most, and the entries of the typed text read on the
+    // search column. For tests.
+    void setSearchSteps(int step, int chunk);
 
 private:
     QStringList items() const;
     PagedEntry entryOf(const QVariantList &row) const;
     // Whether the place `a` comes before `b` in the list's order.
     bool before(const QVariantList &a, const QVariantList &b) const;
+    // The first entry after `after` (from the top without it), and not after `until`, whose text
+    // begins with `typed`.
+    std::optional<PagedEntry> walk(const QString &typed, const std::optional<QVariantList> &after,
+                                   const std::optional<QVariantList> &until) const;
+    // The column whose text a typed text is matched with in the statements.
+    QString textColumn() const;
 
     db::Database &m_database;
     PagedList m_list;
     QList<OrderTerm> m_terms;
-    int m_near = 200;
+    int m_step = 50000;
     int m_chunk = 2000;
 };
 

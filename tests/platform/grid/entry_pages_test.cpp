@@ -116,8 +116,8 @@ TEST_F(EntryPagesTest, PagesFromEitherEndAndFromAnEntryFollowTheOrder)
 }
 
 // A typed text finds the next entry after the given one whose number begins with it, letter case
-// aside, and the first from the top when none after it does: through the near step, through the
-// number's key in steps, and walking the list where no key holds the number.
+// aside, and the first from the top when none after it does: among the few numbers the key gives,
+// and walking the list in steps where many begin with it or no key holds the number.
 TEST_F(EntryPagesTest, ATypedTextFindsTheNextNumberThatBeginsWithIt)
 {
     const struct {
@@ -142,11 +142,11 @@ TEST_F(EntryPagesTest, ATypedTextFindsTheNextNumberThatBeginsWithIt)
     test::StatementLog log(d);
     for (bool newestFirst : {true, false}) {
         const QStringList all = sorted(newestFirst);
-        for (const auto &[kind, searchColumn, near, chunk] :
-             {std::tuple{"near step and key", true, 200, 5000}, std::tuple{"small steps on the key", true, 2, 3},
-              std::tuple{"walking the list", false, 2, 3}}) {
+        for (const auto &[kind, searchColumn, step, chunk] :
+             {std::tuple{"the key and the list as they are", true, 50000, 2000},
+              std::tuple{"the list walked in small steps", true, 2, 3}, std::tuple{"no key", false, 3, 3}}) {
             QueryPages pages(d, numbers(newestFirst, searchColumn));
-            pages.setSearchSteps(near, chunk);
+            pages.setSearchSteps(step, chunk);
             for (const auto &c : cases) {
                 SCOPED_TRACE(std::string(kind) + (newestFirst ? ", newest first, " : ", oldest first, ") + c.typed + " from "
                              + (c.from ? c.from : "the top"));
