@@ -22,6 +22,7 @@
 #include "contractors/contractor_store.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/report/memory_ahead.h"
 #include "platform/reportview/report_viewer.h"
 #include "registers/correspondence/entry_list.h"
 #include "registers/other/document_list.h"
@@ -187,6 +188,15 @@ struct Source {
     QHash<int, QVariant> parRap;
 };
 
+// Shows the report's first page in the viewer, as the preview window does.
+QPixmap showFirstPage(reportview::ReportViewer &viewer, reports::ReportLayout *layout)
+{
+    viewer.resize(900, 1200);
+    viewer.setReportSource(layout);
+    viewer.ViewReport();
+    return viewer.grab();
+}
+
 struct Run {
     double elapsed = 0;  // ms
     double processor = 0;
@@ -309,10 +319,7 @@ public:
         if (!layout)
             return;
         reportview::ReportViewer viewer;
-        viewer.resize(900, 1200);
-        viewer.setReportSource(layout.get());
-        viewer.ViewReport();
-        const QPixmap shown = viewer.grab();
+        const QPixmap shown = showFirstPage(viewer, layout.get());
         m.preview.push_back(processorMs() - start);
         if (shown.isNull())
             std::printf("%s: the first page was not drawn\n", qPrintable(m.entry.name));
@@ -447,6 +454,20 @@ void makeDatabase(const QString &path, int rows)
     fill(db, rows);
 }
 
+// The correspondence list report of the incoming register, on the database of `path`.
+struct ListReport {
+    ListReport(const QString &path, int rows)
+    {
+        db.open(path);
+        db.setCatalog(&schema::catalog());
+        bench = std::make_unique<Bench>(db, rows);
+        list = chosen(QStringLiteral("rapKVKOR1"));
+    }
+    db::Database db;
+    std::unique_ptr<Bench> bench;
+    std::vector<Measured> list;
+};
+
 double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -546,14 +567,12 @@ int savesMode(int argc, char **argv)
     const int commands = toSaver[1], results = fromSaver[0];
 
     QApplication app(argc, argv);
-    db::Database db;
-    db.open(path);
-    db.setCatalog(&schema::catalog());
-    Bench bench(db, rows);
-    std::vector<Measured> list = chosen(QStringLiteral("rapKVKOR1"));
-    if (list.empty())
+    ListReport report(path, rows);
+    if (report.list.empty())
         return 1;
-    Measured &m = list.front();
+    db::Database &db = report.db;
+    Bench &bench = *report.bench;
+    Measured &m = report.list.front();
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
 
     std::printf("%d entries a register; another process saves every 20 ms; waits in ms\n", rows);
@@ -584,9 +603,7 @@ int savesMode(int argc, char **argv)
     {
         std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
         reportview::ReportViewer viewer;
-        viewer.resize(900, 1200);
-        viewer.setReportSource(layout.get());
-        viewer.ViewReport();
+        showFirstPage(viewer, layout.get());
         while (!viewer.pageCountKnown() && viewer.lastError().isEmpty())
             app.processEvents();
         pages = viewer.pageCount();
@@ -603,10 +620,7 @@ int savesMode(int argc, char **argv)
     {
         std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
         reportview::ReportViewer viewer;
-        viewer.resize(900, 1200);
-        viewer.setReportSource(layout.get());
-        viewer.ViewReport();
-        viewer.grab();
+        showFirstPage(viewer, layout.get());
         const double shown = msSince(start);
         const auto closing = std::chrono::steady_clock::now();
         viewer.setReportSource(nullptr);
@@ -701,6 +715,108 @@ int logoMode(int argc, char **argv)
     return 0;
 }
 
+
+// The resident memory of this process, now and at its peak since the peak was last set back, in
+// megabytes (the system's own accounting).
+struct Resident {
+    double now = 0;
+    double peak = 0;
+};
+
+Resident resident()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2 && parts.at(0) == "VmRSS:")
+            r.now = parts.at(1).toDouble() / 1024;
+        else if (parts.size() >= 2 && parts.at(0) == "VmHWM:")
+            r.peak = parts.at(1).toDouble() / 1024;
+    }
+    return r;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// What the print run does once a preview closes: the report stays, without what its reading held.
+void closed(reports::ReportLayout &layout)
+{
+    layout.rest();
+    report::giveMemoryBack();
+}
+
+int memoryMode(int argc, char **argv)
+{
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    QTemporaryDir dir;
+    const QString path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir(dir.path()).filePath(QStringLiteral("raport.kvb"));
+    makeDatabase(path, rows);
+    QApplication app(argc, argv);
+    ListReport report(path, rows);
+    if (report.list.empty())
+        return 1;
+    Bench &bench = *report.bench;
+    Measured &m = report.list.front();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes
+    std::printf("%s, %d entries a register; resident memory in MB\n", qPrintable(m.entry.name), rows);
+    std::printf("%-28s %10s %10s %8s %10s %10s %10s\n", "", "cpu ms", "ms", "pages", "at start", "peak", "after");
+
+    const Resident start = resident();
+    resetPeak();
+    double cpu = processorMs();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
+        {
+            reportview::ReportViewer viewer;
+            showFirstPage(viewer, layout.get());
+            const Resident first = resident();
+            std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f\n", "preview, first page", processorMs() - cpu,
+                        double(timer.nsecsElapsed()) / 1e6, viewer.pageCount(), start.now, first.peak, first.now);
+            while (!viewer.pageCountKnown() && viewer.lastError().isEmpty())
+                app.processEvents();
+            viewer.ShowLastPage();
+            viewer.grab();
+            const int pages = viewer.pageCount();
+            viewer.setReportSource(nullptr);
+            closed(*layout);
+            const Resident whole = resident();
+            std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f\n", "preview, to its last page", processorMs() - cpu,
+                        double(timer.nsecsElapsed()) / 1e6, pages, start.now, whole.peak, whole.now);
+        }
+    }
+    const Resident beforePdf = resident();
+    resetPeak();
+    cpu = processorMs();
+    timer.restart();
+    int pages = 0;
+    qint64 bytes = 0;
+    {
+        std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Export"));
+        layout->ExportOptions().FormatType = 31;
+        layout->ExportOptions().DestinationType = 1;
+        layout->ExportOptions().PDFExportAllPages = true;
+        layout->ExportOptions().DiskFileName = QDir(dir.path()).filePath(QStringLiteral("raport.pdf"));
+        layout->Export(false);
+        pages = layout->pageCount();
+        bytes = QFileInfo(layout->ExportOptions().DiskFileName).size();
+        closed(*layout);
+    }
+    const Resident pdf = resident();
+    std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f   (%.0f MB file)\n", "PDF", processorMs() - cpu,
+                double(timer.nsecsElapsed()) / 1e6, pages, beforePdf.now, pdf.peak, pdf.now, double(bytes) / 1048576);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -709,6 +825,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && QByteArray(argv[1]) == "--saves")
         return savesMode(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--memory")
+        return memoryMode(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--logo")
         return logoMode(argc, argv);
     QApplication app(argc, argv);

@@ -148,6 +148,23 @@ protected:
         return layout;
     }
 
+    // Entries 100 to 219 of March, five to a day, listed by the date (an index serves the order):
+    // the statement of their list report.
+    ReportQuery datedEntries()
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < 120; ++i)
+            run("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Nazkon, Dotyczy, Indoso, Datazap) "
+                "VALUES (1, ?, ?, 2024, 3, 1, 'Acme', 'Oferta', 'AD', '2024-03-05 10:00:00')",
+                {QString::number(100 + i), QDate(2024, 3, 1 + i / 5).toString(Qt::ISODate)});
+        t.commit();
+        openCorrespondenceList(1, QStringLiteral("O"));
+        lists[QStringLiteral("karKVKOR")].query.order = QStringLiteral("3");
+        useCatalogue("KVKOR", firstRegister());
+        set(1, QStringLiteral("W"));
+        return build(QStringLiteral("rapKVKOR7"));
+    }
+
     // The correspondence list of register 1 or 2 as its window would keep it.
     void openCorrespondenceList(qint32 reg, const QString &rodzaj, const QString &filterDescription = {})
     {
@@ -517,16 +534,7 @@ TEST_F(ReportSqlTest, GroupedReportsHeadAndTotalEachGroupOnce)
 // stands; the rows given before the move are given again, in the order taken anew.
 TEST_F(ReportSqlTest, RowsReadInStepsAreTheStatementsRowsAtTheStartEachOnce)
 {
-    // Entries 100 to 219 of March, three to a day; the list sorted by the date (an index serves it).
-    for (int i = 0; i < 120; ++i)
-        run("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Nazkon, Dotyczy, Indoso, Datazap) "
-            "VALUES (1, ?, ?, 2024, 3, 1, 'Acme', 'Oferta', 'AD', '2024-03-05 10:00:00')",
-            {QString::number(100 + i), QDate(2024, 3, 1 + i / 5).toString(Qt::ISODate)});
-    openCorrespondenceList(1, QStringLiteral("O"));
-    lists[QStringLiteral("karKVKOR")].query.order = QStringLiteral("3");
-    useCatalogue("KVKOR", firstRegister());
-    set(1, QStringLiteral("W"));
-    const ReportQuery q = build(QStringLiteral("rapKVKOR7"));
+    const ReportQuery q = datedEntries();
     const auto numbers = [](const QList<QList<QVariant>> &rows) {
         QStringList out;
         for (const QList<QVariant> &row : rows)
@@ -589,6 +597,40 @@ TEST_F(ReportSqlTest, RowsReadInStepsAreTheStatementsRowsAtTheStartEachOnce)
     while (!quiet.prepare(1000)) {
     }
     EXPECT_FALSE(quiet.takeRestart());
+}
+
+// A report laid out behind its first page while another desk moves an entry into that page
+// starts its layout again: the entry shows once, where it now stands.
+TEST_F(ReportSqlTest, ALayoutStartsAgainWhenAnotherDeskMovesARowIntoItsPages)
+{
+    const ReportQuery q = datedEntries();
+    std::unique_ptr<ReportLayout> layout = RepCreateDesigner(QStringLiteral("rapKVKOR7"), {&db, [this](int p) { return params.value(p); }});
+    ASSERT_TRUE(layout);
+    auto source = std::make_unique<SteppedRows>(db, q.rows);
+    source->setStepRows(5);
+    layout->SetDataSource(std::move(source));
+    QStringList numbers;  // of the last layout
+    layout->onFormat(QStringLiteral("Section3"), [&numbers](report::Report &r, const report::FormatInfo &info) {
+        if (info.recordNumber == 1)
+            numbers.clear();
+        numbers << r.fieldValue(2).toString();
+    });
+    ASSERT_EQ(layout->layOutPages(1), 1);
+    db::Database other;
+    other.open(db.path());
+    other.setBusyTimeout(0);
+    other.execute(QStringLiteral("UPDATE kvkor SET Data = '2024-03-01' WHERE Indrko = 1 AND Numer = '215'"));
+    while (!layout->prepareRows(1000)) {
+    }
+    EXPECT_EQ(layout->pagesLaidOut(), 0);  // started again
+    layout->document();
+    QStringList expected;
+    db.forEachRow(q.sql, q.values, [&expected](const QList<QVariant> &row) {
+        expected << row.at(1).toString();
+        return true;
+    });
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(numbers.count(QStringLiteral("215")), 1);
 }
 
 // An order that holds Null, going up and down: every row once, in the order the statement gives,

@@ -251,16 +251,22 @@ bool Report::prepareRows(int milliseconds)
     if (!m_source)
         return true;
     const bool prepared = m_source->prepare(milliseconds);
-    if (m_source->takeRestart()) {
-        // The rows laid out are no longer the first: the layout starts again.
-        m_paginator.reset();
-        m_document.reset();
-        m_window.clear();
-        m_windowStart = 0;
-        m_source->rewind();
-        m_sourceEnded = false;
-    }
+    startAgainIfReordered();
     return prepared;
+}
+
+bool Report::startAgainIfReordered()
+{
+    if (!m_source || !m_source->takeRestart())
+        return false;
+    // The rows laid out are no longer the first: the layout starts again from the first row.
+    m_paginator.reset();
+    m_document.reset();
+    m_window.clear();
+    m_windowStart = 0;
+    m_source->rewind();
+    m_sourceEnded = false;
+    return true;
 }
 
 void Report::rest()
@@ -481,6 +487,14 @@ void Report::invalidate()
 }
 
 int Report::layOutPages(int count)
+{
+    int pages = layOutPagesOnce(count);
+    while (startAgainIfReordered())
+        pages = layOutPagesOnce(count);
+    return pages;
+}
+
+int Report::layOutPagesOnce(int count)
 {
     if (m_document)
         return m_document->pageCount();

@@ -210,6 +210,10 @@ private:
     void rewindRows();
     // Lets go of the rows before `row`: the layout asks for none of them any more.
     void keepRowsFrom(int row);
+    // When the source has taken its rows' order again, drops the layout made of the rows given
+    // before and reads them from the first again; whether it did.
+    bool startAgainIfReordered();
+    int layOutPagesOnce(int count);
 
     ReportDefinition m_design;  // as designed, for the colours kept by the value 1
     ReportDefinition m_def;

@@ -91,6 +91,15 @@ void ReportViewer::layOutSlice()
             return;
         }
     }
+    if (m_report && m_report->pagesLaidOut() < m_pages) {
+        // The rows' order was taken again and the layout starts again: the page shown first.
+        m_pages = 0;
+        m_complete = false;
+        m_shown.reset();
+        if (!layOut(m_page + 1))
+            return;
+        goTo(m_page);
+    }
     while (m_report && !m_complete && slice.elapsed() < kSliceMs) {
         if (!layOut(m_pages + 1))
             return;
