@@ -79,12 +79,12 @@ void dlgBazaDostep::Odczyt(const QString &indprg, const QString &indoso, const Q
     if (!m_env.database)
         return;
     // The parameters not stored yet are stored empty, in one write, as every parameter's first
-    // read stores it.
+    // read stores them.
     const QStringList names = core::registerAccessNames(indoso, indprg);
     QList<core::ParameterDefault> parameters;
     for (const QString &name : names)
         parameters.append({name, QString()});
-    const QStringList texts = core::BaseParReadAsking(*m_env.database, *m_env.dialogs, kCaption, parameters).values;
+    const QStringList texts = core::BaseParReadToShow(*m_env.database, parameters);
     for (qsizetype i = 0; i < names.size(); ++i)
         m_shownTexts.insert(names.at(i), texts.at(i));
     ui::BusyCursor busy;

@@ -378,8 +378,7 @@ void dlgBazaFirma::OdczytPar()
     if (!m_env.database)
         return;
     // The parameters not stored yet are stored with their defaults, in one write.
-    const CompanyParameters p = companyParameters(
-        core::BaseParReadAsking(*m_env.database, *m_env.dialogs, kCaption, companyParameterDefaults()).values);
+    const CompanyParameters p = companyParameters(core::BaseParReadToShow(*m_env.database, companyParameterDefaults()));
     m_shown.parameters = p;
     txtSygnatura->setPlainText(p.SYGOPLATY);
     parParam->setRows(1);

@@ -724,7 +724,7 @@ void dlgBazaUzyt::OdczytUpraw()
     }
     const QString symbol = code.toString();
     // A missing own-documents setting is stored empty, as every parameter's first read stores it.
-    core::BaseParReadAsking(*m_env.database, *m_env.dialogs, kCaption, {{QStringLiteral("USERED") + symbol, QString()}});
+    core::BaseParReadToShow(*m_env.database, {{QStringLiteral("USERED") + symbol, QString()}});
     ui::BusyCursor busy;
     const bool admin = selectedProgramUserIsAdmin();
     try {

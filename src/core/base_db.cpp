@@ -135,8 +135,12 @@ std::optional<QString> storedParameter(db::Database &database, const QString &ke
 
 }  // namespace
 
-ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
-                                 const QList<ParameterDefault> &parameters)
+namespace {
+
+// Reads the parameters; those missing are stored with their defaults by `storeMissing`, given the
+// step that stores them (one transaction). `storeMissing` gives false when the user gave up.
+ParametersRead readParameters(db::Database &database, const QList<ParameterDefault> &parameters,
+                              const std::function<bool(const std::function<void()> &store)> &storeMissing)
 {
     ParametersRead read;
     QStringList keys;
@@ -155,7 +159,7 @@ ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dial
         }
         if (missing.isEmpty() || database.isReadOnly() || isArchive(database))
             return read;
-        read.gaveUp = !retryWhileLocked(dialogs, title, [&] {
+        read.gaveUp = !storeMissing([&] {
             db::Transaction transaction(database);
             // Another user may have stored some of them meanwhile: those are taken as stored.
             for (const qsizetype i : missing) {
@@ -179,6 +183,38 @@ ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dial
             ErrorShow(QStringLiteral("BaseParRead"));
     }
     return read;
+}
+
+}  // namespace
+
+ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
+                                 const QList<ParameterDefault> &parameters)
+{
+    return readParameters(database, parameters,
+                          [&](const std::function<void()> &store) { return retryWhileLocked(dialogs, title, store); });
+}
+
+QStringList BaseParReadToShow(db::Database &database, const QList<ParameterDefault> &parameters)
+{
+    return readParameters(database, parameters, [&database](const std::function<void()> &store) {
+               // The write lock taken only where it is free at once: nobody waits for a window
+               // being filled, and a lock held by another user stores nothing now.
+               const int wait = database.busyTimeout();
+               database.setBusyTimeout(0);
+               const struct Restore {
+                   db::Database &database;
+                   int wait;
+                   ~Restore() { database.setBusyTimeout(wait); }
+               } restore{database, wait};
+               try {
+                   store();
+               } catch (const std::exception &e) {
+                   if (!lockedByAnotherUser(e))
+                       throw;
+               }
+               return true;
+           })
+        .values;
 }
 
 std::optional<QString> BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,

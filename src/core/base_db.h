@@ -76,7 +76,11 @@ struct ParametersRead {
 };
 ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
                                  const QList<ParameterDefault> &parameters);
-// The same for one parameter; nothing when the user gave up.
+// The same for a window being filled: the missing parameters are stored with their defaults in one
+// write only where the write lock is free at once; under another user's lock nothing is stored and
+// nothing waits (a later reading stores them). The values, the defaults where nothing is stored.
+QStringList BaseParReadToShow(db::Database &database, const QList<ParameterDefault> &parameters);
+// The same as BaseParReadAsking for one parameter; nothing when the user gave up.
 std::optional<QString> BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
                                          const QString &name, const QString &defaultValue);
 // Stores a parameter, the name cut to 50 and the value to 255 characters. False after a report

@@ -209,8 +209,7 @@ rapParStyl::rapParStyl(db::Database &database, ReportStyle &style, const QString
     picStrona = new StyleSketch(m_style, logo ? QImage::fromData(*logo) : QImage());
     layOut();
     m_showing = true;
-    busy.restore();
-    readStored();
+    RepStyleRead(m_database, m_style);
     cbStandard->setChecked(m_style.Standard != u"0");
     // The controls show the record as it was read, whichever way "Standard" stands.
     showControls();
@@ -515,7 +514,7 @@ void rapParStyl::standardPressed()
     if (!cbStandard->isChecked()) {
         SetStandardStyle();
     } else {
-        readStored();
+        RepStyleRead(m_database, m_style);
         ShowStyle();
     }
     setUpdatesEnabled(true);
@@ -542,14 +541,6 @@ void rapParStyl::togglePreview()
     picStrona->setVisible(show);
     cmdPodglad->setText(show ? QStringLiteral("<< Podgląd") : QStringLiteral("Podgląd >>"));
     adjustSize();
-}
-
-void rapParStyl::readStored()
-{
-    if (m_dialogs)
-        RepStyleRead(m_database, m_style, *m_dialogs, windowTitle());
-    else
-        RepStyleRead(m_database, m_style);
 }
 
 void rapParStyl::accept()

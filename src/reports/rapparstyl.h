@@ -36,8 +36,7 @@ class rapParStyl : public QDialog {
     Q_OBJECT
 public:
     // `logoPath` gives the company logo written to a file, empty for none. With `dialogs`, another
-    // user's write lock offers "Ponów" where the style is stored (the parameters missing at its
-    // reading, and at OK, which given up keeps the window open with the choices).
+    // user's write lock at OK offers "Ponów", and giving up keeps the window open with the choices.
     rapParStyl(db::Database &database, ReportStyle &style, const QString &logoPath, QWidget *parent = nullptr,
                ui::DialogService *dialogs = nullptr);
 
@@ -87,9 +86,6 @@ private:
     void edited();
     void togglePreview();
     QString *elementField(const QString &code);
-
-    // Reads the style stored, storing the missing parameters.
-    void readStored();
 
     db::Database &m_database;
     ui::DialogService *m_dialogs = nullptr;

@@ -75,19 +75,8 @@ rapIdent::rapIdent(db::Database &database, QWidget *parent, ui::DialogService *d
 
 void rapIdent::OdczytIdent(const QString &description, const QString &templateName)
 {
-    QString identifier;
-    if (!m_dialogs) {
-        identifier = core::BaseParRead(m_database, templateName, QString());
-    } else if (m_storeGivenUp) {
-        identifier = m_database.scalar(QStringLiteral("SELECT IFNULL(wartosc, '') FROM dbpar WHERE Indpar = ?"),
-                                       {templateName})
-                         .toString();
-    } else {
-        const std::optional<QString> read =
-            core::BaseParReadAsking(m_database, *m_dialogs, windowTitle(), templateName, QString());
-        m_storeGivenUp = !read;
-        identifier = read.value_or(QString());
-    }
+    // A template never given one gets its empty identifier stored, where nobody holds the write lock.
+    const QString identifier = core::BaseParReadToShow(m_database, {{templateName, QString()}}).constFirst();
     gridIdent->RowAdd(description, templateName, QStringLiteral("TEXT"), identifier, QString(), 20, QString(), QString(),
                       QString());
 }

@@ -21,8 +21,8 @@ namespace kv::reports {
 
 // "Identyfikatory raportów": an identifier per template, kept in the database parameters under
 // the template's layout name. OK stores every row in one write; "Anuluj" stores nothing. With
-// `dialogs`, another user's write lock offers "Ponów" (a template's first reading stores its empty
-// identifier), and OK given up keeps the window open with what was typed.
+// `dialogs`, another user's write lock at OK offers "Ponów", and giving up keeps the window open
+// with what was typed.
 class rapIdent : public QDialog, public ReportIdentifiers {
     Q_OBJECT
 public:
@@ -37,9 +37,6 @@ public:
 private:
     db::Database &m_database;
     ui::DialogService *m_dialogs = nullptr;
-    // The user gave up storing an identifier under another user's lock: the next rows are read
-    // without storing theirs.
-    bool m_storeGivenUp = false;
 };
 
 class MarginSketch;

@@ -144,22 +144,24 @@ void applyStyle(ReportStyle &style, const QStringList &values)
     }
 }
 
-}  // namespace
-
-void RepStyleRead(db::Database &database, ReportStyle &style)
-{
-    QStringList values;
-    for (const StyleField &f : kFields)
-        values << core::BaseParRead(database, QString::fromUtf8(f.parameter), QString::fromUtf8(f.fallback));
-    applyStyle(style, values);
-}
-
-bool RepStyleRead(db::Database &database, ReportStyle &style, ui::DialogService &dialogs, const QString &title)
+QList<core::ParameterDefault> styleParameters()
 {
     QList<core::ParameterDefault> parameters;
     for (const StyleField &f : kFields)
         parameters.append({QString::fromUtf8(f.parameter), QString::fromUtf8(f.fallback)});
-    const core::ParametersRead read = core::BaseParReadAsking(database, dialogs, title, parameters);
+    return parameters;
+}
+
+}  // namespace
+
+void RepStyleRead(db::Database &database, ReportStyle &style)
+{
+    applyStyle(style, core::BaseParReadToShow(database, styleParameters()));
+}
+
+bool RepStyleRead(db::Database &database, ReportStyle &style, ui::DialogService &dialogs, const QString &title)
+{
+    const core::ParametersRead read = core::BaseParReadAsking(database, dialogs, title, styleParameters());
     applyStyle(style, read.values);
     return !read.gaveUp;
 }

@@ -58,8 +58,9 @@ struct ReportStyle {
     bool operator==(const ReportStyle &) const = default;
 };
 
-// Reads every field from the database parameters; a missing parameter is added with its default.
-// A stored text that is no number leaves its number field as it was.
+// Reads every field from the database parameters; the missing parameters are added with their
+// defaults in one write where the write lock is free at once (core::BaseParReadToShow). A stored
+// text that is no number leaves its number field as it was.
 void RepStyleRead(db::Database &database, ReportStyle &style);
 // The same for a window or a printout whose user is there to be asked: the missing parameters are
 // added in one write, which offers "Ponów" while another user holds the write lock. False when

@@ -216,8 +216,8 @@ TEST_F(StyleDialog, StandardBringsBackTheLastOwnStyleAndAnulujKeepsEverything)
 }
 
 // Another desk's write lock held past the wait while "Styl raportów" or "Identyfikatory
-// raportów" store: the style's first reading offers "Ponów" for the parameters it stores, and OK
-// offers it too; "Anuluj" keeps the window open with the choices and stores nothing, "Ponów" once
+// raportów" store: the style's first reading shows the defaults at once and stores nothing; OK
+// offers "Ponów": "Anuluj" keeps the window open with the choices and stores nothing, "Ponów" once
 // the other save is done stores them. No "Błąd programu".
 TEST_F(StyleDialog, TheSettingsWindowsOfferRetryUnderAnotherDesksLock)
 {
@@ -231,14 +231,13 @@ TEST_F(StyleDialog, TheSettingsWindowsOfferRetryUnderAnotherDesksLock)
     desk.open(db.path());
     core::BaseParSave(db, QStringLiteral("rapKVKOR1"), QStringLiteral("KOR-1"));
 
-    // The style, read for the first time under the lock: "Anuluj" shows the defaults, stores none.
+    // The style, read for the first time under the lock: the defaults, nothing stored, no wait.
     std::unique_ptr<rapParStyl> styles;
     {
         const test::DeskLock lock(desk, dialogs);
-        dialogs.queue(ui::Button::Cancel);
         styles.reset(static_cast<rapParStyl *>(windows.create(QStringLiteral("rapParStyl"), nullptr)));
     }
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(stored("RapRamGrub"), 0);
     EXPECT_TRUE(styles->cbStandard->isChecked());
 

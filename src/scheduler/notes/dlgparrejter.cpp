@@ -329,10 +329,8 @@ void dlgParRejTer::LoadRegisterParams()
         for (const ListedRegister &r : backgroundRegisters(database, m_registerId, symbol()))
             cmbPodklad->AddEntry(r.id, r.nazwa);
         const QStringList values =
-            core::BaseParReadAsking(database, *m_s.dialogs, kTitle,
-                                    {{backgroundRegisterKey(m_registerId, symbol()), QStringLiteral("0")},
-                                     {backgroundColourKey(m_registerId, symbol()), QStringLiteral("1")}})
-                .values;
+            core::BaseParReadToShow(database, {{backgroundRegisterKey(m_registerId, symbol()), QStringLiteral("0")},
+                                               {backgroundColourKey(m_registerId, symbol()), QStringLiteral("1")}});
         const qint32 background = values.at(0).toInt();
         cmbPodklad->setValue(background > 0 ? QVariant(background) : QVariant());
         kolPodklad->setValue(values.at(1));
