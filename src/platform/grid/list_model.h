@@ -242,7 +242,8 @@ private:
     // The statements a kept order is read from, with the conditions' values.
     KeptSource keptSource() const;
     // The order the list's default order gives, when an index serves it under the list's
-    // conditions: a kept order's read walks it in steps. Empty when there is none.
+    // conditions: a kept order's read of a list whose conditions an index serves walks it in
+    // steps. Empty when there is none.
     QList<OrderTerm> keptWalk() const;
     // Takes the order read in the background once it is there, with its count (set as it is while
     // the model is being reset, else as rows taken away or added).

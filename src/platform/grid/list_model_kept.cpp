@@ -45,7 +45,7 @@ QList<OrderTerm> ListModel::keptWalk() const
         // Its statement reads the rows along an index, sorting none of them.
         db::Params params;
         const QString sql = rowSeek ? m_query.keptWalkSql(walk, false, params) : QString();
-        if (sql.isEmpty() || walk == m_terms
+        if (sql.isEmpty()
             || planSays(m_sortsByPlan, sql, params, [](const QStringList &plan) {
                    return std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) {
                        return line.startsWith(QStringLiteral("USE TEMP B-TREE"));
@@ -71,7 +71,9 @@ KeptSource ListModel::keptSource() const
     };
     source.spanSql = text(m_texts.keptSpan, [this](db::Params &p) { return m_query.keptSpanSql(p); });
     source.endsSql = m_query.tableEndsSql().toUtf8();
-    const QList<OrderTerm> walk = keptWalk();
+    // Along the index only where its conditions alone leave the rows (no filter on the rows
+    // themselves, which would leave the walk's steps without rows for long).
+    const QList<OrderTerm> walk = m_countAfterFirstPage ? QList<OrderTerm>() : keptWalk();
     if (!walk.isEmpty()) {
         source.walkSql = text(m_texts.keptWalkFirst, [this, &walk](db::Params &p) { return m_query.keptWalkSql(walk, false, p); });
         source.walkAfterSql =
@@ -133,7 +135,9 @@ bool ListModel::keepShortHere()
             ListQuery ofIds = m_query;
             ofIds.conditions << Condition{m_query.from + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))"), {}};
             db::Params ignored;
-            m_texts.pageOfIds = ofIds.readSql(m_items + QStringList{m_query.from + QStringLiteral(".rowid")}, {}, ignored);
+            ListQuery::Read byIds;
+            byIds.byRowId = true;
+            m_texts.pageOfIds = ofIds.readSql(m_items + QStringList{m_query.from + QStringLiteral(".rowid")}, byIds, ignored);
         }
         params = m_where.values;
         params << QVariant(QString(u'[' + ids.join(u',') + u']'));

@@ -355,7 +355,8 @@ QString ListQuery::keptRead(const QStringList &extraItems, const Condition &extr
 QString ListQuery::rowIdsSql(const QStringList &items) const
 {
     const Condition w = where();
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql() + QStringLiteral(" WHERE ")
+    // By the row ids alone: an index of a condition (the register's) would walk the whole register.
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql(false, true) + QStringLiteral(" WHERE ")
            + (w.isEmpty() ? QString() : u'(' + w.sql + QStringLiteral(") AND ")) + from
            + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))");
 }
@@ -431,7 +432,7 @@ QString ListQuery::readSql(const QStringList &items, const Read &read, db::Param
     QStringList orderBy;
     for (const OrderTerm &t : orderTerms())
         orderBy << t.expression + (t.descending != read.backwards ? QStringLiteral(" DESC") : QString());
-    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql(read.firstTableAlone);
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql(read.firstTableAlone, read.byRowId);
     QList<Condition> all = conditions;
     if (read.hasAfter)
         all << seekCondition(read.after, read.backwards);

@@ -136,6 +136,9 @@ public:
         int limit = -1;
         // From the first table alone, without the joins (see placedByFirstTable).
         bool firstTableAlone = false;
+        // The first table found by its row ids alone (a condition names them), whatever its
+        // indexes: an index of a condition would have it walk every row the condition leaves.
+        bool byRowId = false;
     };
     // The items (SQL expressions of the program's own) of the rows read that way.
     QString readSql(const QStringList &items, const Read &read, db::Params &params) const;

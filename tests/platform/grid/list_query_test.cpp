@@ -440,6 +440,12 @@ TEST_F(ListPaging, AKeptOrderReadInStepsGivesEachRowOnceInOrder)
         return ids;
     };
     const QList<qint64> expected = plainIds();
+    // The rows of a page of the kept order are found by their ids, not on the register's index,
+    // which would walk the whole register for every page.
+    db::Params byIds = q.where().values;
+    byIds << QString("[1,2]");
+    EXPECT_TRUE(test::queryPlan(d, q.rowIdsSql({"kvkor.Numer"}), byIds).value(0).startsWith("SEARCH kvkor USING INTEGER PRIMARY KEY"))
+        << qPrintable(test::queryPlan(d, q.rowIdsSql({"kvkor.Numer"}), byIds).join(u'|'));
     const std::atomic<bool> never{false};
     struct Way {
         const char *name;
