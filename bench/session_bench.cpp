@@ -18,7 +18,8 @@
 // Per action: the other desk's saves that met it (median, longest, failed), its time, and the
 // memory resident after it.
 //   QT_QPA_PLATFORM=offscreen bench_session [documents] [file]
-//       (100000 documents and a temporary file; a file given is made when missing and kept)
+//       (100000 documents and a temporary file; a file given is made when missing and kept, and
+//       brought up to the current structure when older)
 //   QT_QPA_PLATFORM=offscreen bench_session --sorted [documents] [file]
 //       the list opened and sorted by the header "Nazwa kontrahenta", then five Page Downs, with no other
 //       desk, with a save every second and with one every 20 ms: the time of the click and the
@@ -55,6 +56,7 @@
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
 #include "schema/schema.h"
+#include "schema/structure.h"
 #include "shell/mdi_menu.h"
 #include "shell/pickers.h"
 #include "shell/window_registry.h"
@@ -584,10 +586,19 @@ int sorted(const char *program, const QString &path, const QString &folder)
         std::vector<bench::Part> runs;
         std::vector<double> ms;
         bool afterSaves = false;
+        if (every > 0) {
+            // The saves alone, for the disk's own pace.
+            bench::idleFor(500);
+            runs.push_back({"alone (3 s)", bench::steadyUs(), 0});
+            bench::idleFor(3000);
+            runs.back().toUs = bench::steadyUs();
+        }
         for (int run = 0; run < kRuns && !afterSaves; ++run) {
             bench::idleFor(500);
             if (!desk.openList())
                 return 1;
+            // The saves that waited for the list's opening end before the click.
+            bench::idleFor(1500);
             desk.list()->grid()->setCurrentIndex(desk.list()->model()->index(0, 1));
             bench::Part p{QByteArray("run ") + QByteArray::number(run + 1), bench::steadyUs(), 0};
             {
@@ -652,6 +663,17 @@ int main(int argc, char **argv)
     {
         db::Database d;
         d.open(path);
+        d.setCatalog(&schema::catalog());
+        // A file of an earlier structure is brought up to the program's first, as the program
+        // would ask to.
+        const std::optional<schema::Version> stored = schema::storedVersion(d);
+        if (!stored || *stored < schema::currentVersion()) {
+            QElapsedTimer updated;
+            updated.start();
+            schema::updateDatabase(d);
+            std::printf("structure updated from %s in %.1f s\n", stored ? qPrintable(stored->toString()) : "-",
+                        double(updated.nsecsElapsed()) / 1e9);
+        }
         std::printf("one purchase register of %d documents\n",
                     d.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Indrza = ?"), {kListRegister}).toInt());
     }
