@@ -7,10 +7,11 @@
 //   bench_import --memory [megabytes]   (default 100)
 //     The simulation (every line tested against the stored external numbers) and the import of a
 //     file of that size, with the peak resident memory of each.
-//   bench_import --reader [lines] [runs]   (defaults 200000 and 7)
-//     The reading of one file of contractors saved in UTF-8, Windows-1250 and ISO-8859-2: the
-//     encoding found and every record read and split, as the simulation reads it (no grid, no
-//     database), the three interleaved; medians, and each page against UTF-8.
+//   bench_import --reader [lines | <n>MB] [runs]   (defaults 200000 and 7)
+//     The reading of one file of contractors saved in UTF-8, Windows-1250 and ISO-8859-2 (of so
+//     many lines, or so many megabytes in UTF-8): the encoding found and every record read and
+//     split, as the simulation reads it (no grid, no database), the three interleaved; medians of
+//     the time and of the thread's processor time, and each page against UTF-8.
 //   bench_import --quotes [lines] [runs]   (defaults 200000 and 3)
 //     The window's simulation of a file whose every line opens a quote that no line closes,
 //     against the same file without the quotes, interleaved; medians.
@@ -43,6 +44,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -312,21 +314,37 @@ int readAll(const QString &path, admin::ImportEncoding &found)
     return fields > 0 ? records : 0;
 }
 
-int reader(int lines, int runs)
+// The processor time of this thread, in seconds: what the reading costs, whatever else the machine runs.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// `lines` lines, or where `megabytes` is given, as many as make a UTF-8 file of that size.
+int reader(int lines, int runs, int megabytes)
 {
     QTemporaryDir dir;
     QString text;
-    for (int i = 1; i <= lines; ++i)
-        text += QString::fromUtf8(line(i));
+    qint64 bytes = 0;
+    int made = 0;
+    while (megabytes > 0 ? bytes < qint64(megabytes) * 1024 * 1024 : made < lines) {
+        const QByteArray l = line(++made);
+        bytes += l.size();
+        text += QString::fromUtf8(l);
+    }
+    lines = made;
     struct Page {
         const char *name;
         admin::ImportEncoding encoding;
         QString path;
         std::vector<double> seconds;
+        std::vector<double> processor;
     };
-    std::vector<Page> pages{{"UTF-8", admin::ImportEncoding::Utf8, {}, {}},
-                            {"windows-1250", admin::ImportEncoding::Windows1250, {}, {}},
-                            {"ISO-8859-2", admin::ImportEncoding::Iso88592, {}, {}}};
+    std::vector<Page> pages{{"UTF-8", admin::ImportEncoding::Utf8, {}, {}, {}},
+                            {"windows-1250", admin::ImportEncoding::Windows1250, {}, {}, {}},
+                            {"ISO-8859-2", admin::ImportEncoding::Iso88592, {}, {}, {}}};
     for (Page &page : pages) {
         page.path = dir.filePath(QString::fromLatin1(page.name) + QStringLiteral(".csv"));
         QStringEncoder encoder(page.name);
@@ -334,14 +352,18 @@ int reader(int lines, int runs)
         if (!out.open(QIODevice::WriteOnly) || out.write(encoder.encode(text)) < 0)
             return 1;
     }
+    text.clear();
+    text.squeeze();
     QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
         for (std::size_t i = 0; i < pages.size(); ++i) {
             Page &page = pages[(i + std::size_t(run)) % pages.size()];
             admin::ImportEncoding found = admin::ImportEncoding::Utf8;
+            const double before = threadSeconds();
             timer.start();
             const int records = readAll(page.path, found);
             page.seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+            page.processor.push_back(threadSeconds() - before);
             if (records != lines || found != page.encoding) {
                 std::fprintf(stderr, "%s: %d records of %d, read as %s\n", page.name, records, lines,
                              qPrintable(admin::importEncodingName(found)));
@@ -350,10 +372,13 @@ int reader(int lines, int runs)
         }
     }
     const double utf8 = median(pages[0].seconds);
-    std::printf("lines:                 %d, %d interleaved runs each\n", lines, runs);
+    const double utf8Processor = median(pages[0].processor);
+    std::printf("lines:                 %d, %.1f MB in UTF-8, %d interleaved runs each\n", lines,
+                double(QFileInfo(pages[0].path).size()) / (1024 * 1024), runs);
     for (const Page &page : pages)
-        std::printf("%-22s %.3f s (median), %.2fx UTF-8\n", (std::string(page.name) + ':').c_str(),
-                    median(page.seconds), median(page.seconds) / utf8);
+        std::printf("%-22s %.3f s (median), %.2fx UTF-8; processor %.3f s, %.2fx UTF-8\n",
+                    (std::string(page.name) + ':').c_str(), median(page.seconds), median(page.seconds) / utf8,
+                    median(page.processor), median(page.processor) / utf8Processor);
     return 0;
 }
 
@@ -407,8 +432,11 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--memory") == 0)
         return memory(argc > 2 ? std::max(1, atoi(argv[2])) : 100);
     const auto number = [argc, argv](int i, int fallback) { return argc > i ? std::max(1, atoi(argv[i])) : fallback; };
-    if (argc > 1 && std::strcmp(argv[1], "--reader") == 0)
-        return reader(number(2, 200000), number(3, 7));
+    if (argc > 1 && std::strcmp(argv[1], "--reader") == 0) {
+        // "--reader 100MB": a file of that many megabytes
+        const bool megabytes = argc > 2 && QByteArray(argv[2]).endsWith("MB");
+        return reader(megabytes ? 0 : number(2, 200000), number(3, 7), megabytes ? std::max(1, atoi(argv[2])) : 0);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--quotes") == 0)
         return quotes(number(2, 200000), number(3, 3));
     return speed(argc > 1 ? std::max(1, atoi(argv[1])) : 100000, argc > 2 ? std::max(1, atoi(argv[2])) : 7);
