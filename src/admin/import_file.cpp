@@ -193,9 +193,10 @@ struct ImportRecordReader::State {
                 record.damaged = true;
         } else if (singleByte(encoding)) {
             if (beyondAscii(bytes)) {
-                if (text::readsAsUtf8Instead(bytes, encoding)) {
+                const text::Utf8Reading utf8 = text::utf8ReadingOf(bytes, encoding);
+                if (utf8 == text::Utf8Reading::Instead) {
                     record.garbled = true;
-                } else if (text::brokenUtf8(bytes)) {
+                } else if (utf8 == text::Utf8Reading::Damaged) {
                     record.damaged = true;
                 } else {
                     const int page = text::textPageOf(bytes);

@@ -33,8 +33,10 @@ qsizetype ImportLineReader::findEnd(qsizetype from) const
 {
     const char *data = m_buffer.constData();
     if (m_unit == 1) {
+        // One compare for the common bytes: CR, LF and the mark are all below 0x20.
         for (qsizetype i = from; i < m_end; ++i) {
-            if (data[i] == '\n' || data[i] == '\r' || data[i] == kEndMark)
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (c < 0x20 && (c == '\n' || c == '\r' || c == kEndMark))
                 return i;
         }
         return -1;

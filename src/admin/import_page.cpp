@@ -287,7 +287,9 @@ struct LineWeight {
 constexpr int kOpenWord = 2;
 constexpr int kUndecidedWord = 3;
 
-template <typename OnWord>
+// What the line tells; with `kVotes` false only which page reads it as no text, the spelling and
+// language of its words left alone.
+template <bool kVotes, typename OnWord>
 LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
 {
     const Traits &t = traits();
@@ -324,28 +326,29 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
     facts.language = weight.language;
 
     LineWeight lower;  // what spelling and language tell, counted where no reading is impossible
+    // Only the words that hold a byte the pages read otherwise tell anything: each is taken from
+    // such a byte, back to its start and on to its end.
     const unsigned char *p = begin;
     while (p < end) {
-        if (!(t.byte[*p] & kInWord)) {
+        if (!(t.byte[*p] & kDiffers)) {
             ++p;
             continue;
         }
-        Word w{p, p};
+        const unsigned char *start = p;
+        while (start > begin && (t.byte[start[-1]] & kInWord))
+            --start;
+        Word w{start, start};
         LetterCount letters;
-        bool judged = false;
         int letterCount[2] = {0, 0};
         while (w.end < end && (t.byte[*w.end] & kInWord)) {
             const quint16 bt = byteAt(t, w.end, begin);
             letters.add(bt);
             w.digit |= (t.read[0][*w.end] & kDigit) != 0;
-            judged |= (bt & kDiffers) != 0;
             for (int page : {kWindows, kIso})
                 letterCount[page] += (t.read[page][*w.end] & kLetter) ? 1 : 0;
             ++w.end;
         }
         p = w.end;
-        if (!judged)
-            continue;
         // The word's language where its letters tell Polish, Czech or Slovak, else its line's; letters
         // of other languages tell only where nothing else does.
         w.language = letters.language();
@@ -367,8 +370,12 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
             const bool notIso = caseBreak(kIso, q, w);
             if (notWindows != notIso) {
                 weight.noText[notWindows ? kWindows : kIso] = true;
+                if (!kVotes && weight.noText[kWindows] && weight.noText[kIso])
+                    return weight;
                 continue;
             }
+            if constexpr (!kVotes)
+                continue;
             const bool spellsNotWindows = noSpelling(kWindows, q, w);
             const bool spellsNotIso = noSpelling(kIso, q, w);
             Verdict verdict = Verdict::None;
@@ -432,7 +439,7 @@ void PageJudgement::weigh(QByteArrayView line)
         int verdict;
     };
     QVarLengthArray<Told, 4> told;
-    const LineWeight w = weighLine(line, [&told](QByteArrayView word, int verdict) {
+    const LineWeight w = weighLine<true>(line, [&told](QByteArrayView word, int verdict) {
         if (told.size() < kPageWords)
             told.append({word, verdict});
     });
@@ -513,7 +520,7 @@ ImportEncodingFound PageJudgement::found() const
 
 int textPageOf(QByteArrayView line)
 {
-    const LineWeight w = weighLine(line, [](QByteArrayView, int) {});
+    const LineWeight w = weighLine<false>(line, [](QByteArrayView, int) {});
     if (w.noText[kWindows] == w.noText[kIso])
         return -1;
     return w.noText[kWindows] ? kIso : kWindows;

@@ -130,21 +130,45 @@ bool commonSign(char32_t c)
 // Takes the characters of one reading in order.
 class TextLookScan {
 public:
+    // An ASCII character: the most of a text, taken without a branch on its case.
+    void addAscii(unsigned char c)
+    {
+        const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+        if (!letter) {
+            m_word = Word::None;
+            return;
+        }
+        const bool upper = c < 'a';
+        m_look.plausible &= m_word != Word::Other;
+        m_look.caseBreaks += int(m_word == Word::Latin && m_case == Case::Lower && upper);
+        m_word = Word::Latin;
+        m_case = upper ? Case::Upper : Case::Lower;
+    }
     void add(char32_t c)
     {
         if (c < 0x80) {
-            if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
-                latinLetter(c >= 'a' ? Case::Lower : Case::Upper);
-            else
-                m_word = Word::None;
+            addAscii(static_cast<unsigned char>(c));
         } else if (c < 0xA0) {
             m_look.plausible = false;  // a control character
         } else if (c < 0xC0 || c == 0xD7 || c == 0xF7) {
             sign();
-        } else if (c < 0x180 || (c >= 0x218 && c <= 0x21B)) {  // Latin-1, Latin Extended-A, Romanian ș ț
+        } else if (c < 0x180) {  // Latin-1, Latin Extended-A
             latinLetter(caseOf(c));
             if (!polishLetter(c))
                 ++m_look.odd;
+        } else {
+            addBeyond(c);
+        }
+    }
+    TextLook look() const { return m_look; }
+
+private:
+    // The characters beyond Latin Extended-A, rarer in a text: out of the way of the common ones.
+    Q_NEVER_INLINE void addBeyond(char32_t c)
+    {
+        if (c >= 0x218 && c <= 0x21B) {  // Romanian ș ț
+            latinLetter(caseOf(c));
+            ++m_look.odd;
         } else if (c >= 0x300 && c < 0x370) {
             // A diacritic written after its letter; no other mark of this block stands in a text.
             if (m_word != Word::Latin || !latinDiacritic(c))
@@ -178,13 +202,20 @@ public:
             m_look.plausible = false;  // modifiers, characters no script assigns, private planes
         }
     }
-    TextLook look() const { return m_look; }
 
-private:
     enum class Word { None, Latin, Other };
     enum class Case { Lower, Upper, Neither };
     static Case caseOf(char32_t c)
     {
+        // Latin-1 and Latin Extended-A without a look-up: capitals and small letters pair in turn
+        if (c >= 0xC0 && c < 0x180 && c != 0xD7 && c != 0xF7) {
+            if (c < 0x100)
+                return c < 0xDF ? Case::Upper : Case::Lower;
+            if (c == 0x138 || c == 0x149 || c == 0x17F)
+                return Case::Lower;  // ĸ, ŉ, ſ
+            const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+            return c == 0x178 || ((c % 2 == 1) == oddCapitals) ? Case::Upper : Case::Lower;
+        }
         return QChar::isUpper(c) ? Case::Upper : QChar::isLower(c) ? Case::Lower : Case::Neither;
     }
     void latinLetter(Case letterCase)
@@ -262,7 +293,7 @@ Utf8Look utf8Look(QByteArrayView line)
     while (at < end) {
         const unsigned char lead = *at;
         if (lead < 0x80) {
-            scan.add(lead);
+            scan.addAscii(lead);
             ++at;
             continue;
         }
@@ -337,23 +368,34 @@ bool aPageReadsBetter(QByteArrayView line)
            || readsBetter(pageLook(line, ImportEncoding::Iso88592), utf8);
 }
 
-bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page)
-{
-    if (!anySequence(line))
-        return false;
-    // Only a valid reading: a line that UTF-8 does not read either is damaged, not UTF-8.
-    const Utf8Look utf8 = utf8Look(line);
-    return utf8.broken == 0 && readsBetter(utf8.look, pageLook(line, page));
-}
+namespace {
 
-bool brokenUtf8(QByteArrayView line)
+// Damaged UTF-8: its byte patterns, but for a few broken bytes, read better so than in either page.
+bool damaged(const Utf8Look &utf8, QByteArrayView line)
 {
-    if (!anySequence(line))
-        return false;
-    const Utf8Look utf8 = utf8Look(line);
     return utf8.broken > 0 && utf8Patterns(utf8) && readsBetter(utf8.look, pageLook(line, ImportEncoding::Windows1250))
            && readsBetter(utf8.look, pageLook(line, ImportEncoding::Iso88592));
 }
+
+}  // namespace
+
+Utf8Reading utf8ReadingOf(QByteArrayView line, ImportEncoding page)
+{
+    if (!anySequence(line))
+        return Utf8Reading::None;
+    const Utf8Look utf8 = utf8Look(line);
+    // Only a valid reading: a line that UTF-8 does not read either is damaged, not UTF-8.
+    if (utf8.broken == 0)
+        return readsBetter(utf8.look, pageLook(line, page)) ? Utf8Reading::Instead : Utf8Reading::None;
+    return damaged(utf8, line) ? Utf8Reading::Damaged : Utf8Reading::None;
+}
+
+bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page)
+{
+    return utf8ReadingOf(line, page) == Utf8Reading::Instead;
+}
+
+bool brokenUtf8(QByteArrayView line) { return anySequence(line) && damaged(utf8Look(line), line); }
 
 bool readsInOtherByteOrder(QByteArrayView bytes, ImportEncoding order, QStringView text)
 {

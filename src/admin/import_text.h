@@ -54,6 +54,9 @@ bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page);
 // A line that holds UTF-8's byte patterns, but for a few broken bytes, and reads better as
 // UTF-8 than in either page: damaged UTF-8, which no encoding reads.
 bool brokenUtf8(QByteArrayView line);
+// Both at one look at a line of a single-byte page: UTF-8 instead, damaged UTF-8, or neither.
+enum class Utf8Reading { None, Instead, Damaged };
+Utf8Reading utf8ReadingOf(QByteArrayView line, ImportEncoding page);
 
 // A line of UTF-16 read in the wrong byte order: its letters read as characters of no script a
 // file of Latin, Greek or Cyrillic text holds (CJK, unassigned) whose bytes swapped read as ones
