@@ -135,9 +135,13 @@ public:
     {
         const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
         if (!letter) {
+            if (m_word == Word::Wide)
+                endWide(false);
             m_word = Word::None;
             return;
         }
+        if (m_word == Word::Wide)
+            endWide(true);
         const bool upper = c < 'a';
         m_look.plausible &= m_word != Word::Other;
         m_look.caseBreaks += int(m_word == Word::Latin && m_case == Case::Lower && upper);
@@ -160,7 +164,13 @@ public:
             addBeyond(c);
         }
     }
-    TextLook look() const { return m_look; }
+    TextLook look() const
+    {
+        TextLook look = m_look;
+        if (m_word == Word::Wide && m_wideRun == 1 && m_wideBesideLatin)
+            look.plausible = false;
+        return look;
+    }
 
 private:
     // The characters beyond Latin Extended-A, rarer in a text: out of the way of the common ones.
@@ -195,7 +205,7 @@ private:
         } else if (c == 0xFE0E || c == 0xFE0F) {
             // a variation selector: a sign or a picture shown as text or as a picture
         } else if (QChar::isLetter(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFFEF)) {
-            otherLetter();  // other scripts and their punctuation
+            wideLetter();  // other scripts and their punctuation
         } else if (QChar::isMark(c)) {
             otherMark();
         } else {
@@ -203,7 +213,11 @@ private:
         }
     }
 
-    enum class Word { None, Latin, Other };
+    // Latin letters; letters of the alphabets of Greek, Cyrillic and the like; letters of the
+    // scripts beyond (syllables, ideographs), which a text may glue to Latin letters ("Huawei华为"),
+    // but never one alone: a single one amid Latin letters is 8-bit text read as UTF-8 ("cię" with
+    // "ż”" read as one Hangul syllable).
+    enum class Word { None, Latin, Other, Wide };
     enum class Case { Lower, Upper, Neither };
     static Case caseOf(char32_t c)
     {
@@ -222,6 +236,8 @@ private:
     {
         if (m_word == Word::Other)
             m_look.plausible = false;
+        else if (m_word == Word::Wide)
+            endWide(true);
         if (m_word == Word::Latin && m_case == Case::Lower && letterCase == Case::Upper)
             ++m_look.caseBreaks;
         m_word = Word::Latin;
@@ -231,21 +247,43 @@ private:
     {
         if (m_word == Word::Latin)
             m_look.plausible = false;
+        else if (m_word == Word::Wide)
+            endWide(false);
         m_word = Word::Other;
+    }
+    void wideLetter()
+    {
+        if (m_word == Word::Wide) {
+            ++m_wideRun;
+            return;
+        }
+        m_wideBesideLatin = m_word == Word::Latin;
+        m_wideRun = 1;
+        m_word = Word::Wide;
+    }
+    // A word of a wide script ends; `latin` when a Latin letter follows it.
+    void endWide(bool latin)
+    {
+        if (m_wideRun == 1 && (m_wideBesideLatin || latin))
+            m_look.plausible = false;
     }
     void otherMark()
     {
-        if (m_word != Word::Other)
+        if (m_word != Word::Other && m_word != Word::Wide)
             m_look.plausible = false;
     }
     void sign()
     {
         ++m_look.odd;
+        if (m_word == Word::Wide)
+            endWide(false);
         m_word = Word::None;
     }
     TextLook m_look;
     Word m_word = Word::None;
     Case m_case = Case::Neither;
+    int m_wideRun = 0;  // the letters of the wide word in hand
+    bool m_wideBesideLatin = false;  // a Latin letter stands right before it
 };
 
 // The length of the valid UTF-8 sequence of two bytes or more at `at`; 0 for none.

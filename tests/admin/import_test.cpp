@@ -80,6 +80,8 @@ TEST_F(ImportTest, TheEncodingIsFoundAndShown)
          QStringLiteral("UTF-8"), {QStringLiteral("Müller & Söhne „Straße”"), QStringLiteral("Černý – Škoda")}},
         {"UTF-8 of another alphabet", "ТОВ Київ,Ωμέγα\nb,c\n", QStringLiteral("UTF-8"),
          {QStringLiteral("ТОВ Київ"), QStringLiteral("Ωμέγα")}},
+        {"UTF-8 of another script glued to Latin letters", "Huawei华为 Sp. z o.o.,東京Trading\nb,c\n",
+         QStringLiteral("UTF-8"), {QStringLiteral("Huawei华为 Sp. z o.o."), QStringLiteral("東京Trading")}},
         {"Windows-1250", "\xA3\xF3\x64\x9F,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("Windows-1250"), lodz},
         {"ISO-8859-2", "\xA3\xF3\x64\xBC,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("ISO-8859-2"), lodz},
         {"ISO-8859-2, capitals and words ending in them", "G\xB1ska,\xA6l\xB1sk\nb,c\n", QStringLiteral("ISO-8859-2"),
