@@ -85,11 +85,12 @@ namespace {
 // letters, Polish and other European ones, the diacritics of Latin letters written after them,
 // other alphabets and scripts in words of their own, and common signs; `plausible` is false for a
 // character no such text holds (a control character, a letter of phonetics or of the rarer Latin
-// alphabets, a letter of another alphabet or script within a Latin word, a combining mark that is
-// no diacritic of the letter before it, a modifier or a character no script assigns).
-// `odd` counts the characters beyond ASCII that are not Polish letters nor letters of a word in
-// another alphabet, `caseBreaks` the capitals right after a small letter of their word ("KrakĂłw",
-// "PêUNE"): the fewer, the likelier the reading.
+// alphabets, a letter of another alphabet within a Latin word or a lone letter of another script
+// beside one, a combining mark that is no diacritic of the letter before it, a modifier or a
+// character no script assigns). `odd` counts the characters beyond ASCII that are not Polish
+// letters nor letters of a word in another alphabet (Greek, Cyrillic and the like; a syllable or an
+// ideograph counts), `caseBreaks` the capitals right after a small letter of their word
+// ("KrakĂłw", "PêUNE"): the fewer, the likelier the reading.
 struct TextLook {
     bool plausible = true;
     int odd = 0;
@@ -253,6 +254,7 @@ private:
     }
     void wideLetter()
     {
+        ++m_look.odd;  // as rare in an office's text as a sign
         if (m_word == Word::Wide) {
             ++m_wideRun;
             return;
