@@ -173,14 +173,7 @@ int run(const char *program, int rows, const QString &path)
         db::Database d;
         d.open(path);
         d.setCatalog(&schema::catalog());
-        const std::optional<schema::Version> stored = schema::storedVersion(d);
-        if (!stored || *stored < schema::currentVersion()) {
-            QElapsedTimer updated;
-            updated.start();
-            schema::updateDatabase(d);
-            std::printf("structure updated from %s in %.1f s\n", stored ? qPrintable(stored->toString()) : "-",
-                        double(updated.nsecsElapsed()) / 1e9);
-        }
+        bench::toCurrentStructure(d);
         if (d.tableExists(QStringLiteral("sqlite_stat1")))
             d.execute(QStringLiteral("DROP TABLE sqlite_stat1"));
         std::printf("one register of %d purchase documents; the other desk saves a document every 20 ms\n",

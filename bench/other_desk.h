@@ -5,7 +5,8 @@
 // In the rollback journal a commit waits for every reader of the file, so a long read of this
 // process holds those saves up, or makes them fail after the busy time. The benchmark names its
 // parts as they run and prints, for each, the saves that met it: their median and longest time
-// and those that failed.
+// and those that failed. The benchmarks that run it also bring an older file up to the current
+// structure first.
 
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -13,6 +14,7 @@
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_save.h"
 #include "schema/schema.h"
+#include "schema/structure.h"
 #include "shell/numbering.h"
 
 #include <QByteArray>
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,6 +49,20 @@ inline qint64 steadyUs()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// A file of an earlier structure brought up to the program's, as the program asks to when it
+// opens one; says so.
+inline void toCurrentStructure(db::Database &d)
+{
+    const std::optional<schema::Version> stored = schema::storedVersion(d);
+    if (stored && !(*stored < schema::currentVersion()))
+        return;
+    QElapsedTimer updated;
+    updated.start();
+    schema::updateDatabase(d);
+    std::printf("structure updated from %s in %.1f s\n", stored ? qPrintable(stored->toString()) : "-",
+                double(updated.nsecsElapsed()) / 1e9);
 }
 
 // What a purchase document's save is given: the register `reg` of the file `d` as a VAT register

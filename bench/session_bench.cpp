@@ -664,16 +664,7 @@ int main(int argc, char **argv)
         db::Database d;
         d.open(path);
         d.setCatalog(&schema::catalog());
-        // A file of an earlier structure is brought up to the program's first, as the program
-        // would ask to.
-        const std::optional<schema::Version> stored = schema::storedVersion(d);
-        if (!stored || *stored < schema::currentVersion()) {
-            QElapsedTimer updated;
-            updated.start();
-            schema::updateDatabase(d);
-            std::printf("structure updated from %s in %.1f s\n", stored ? qPrintable(stored->toString()) : "-",
-                        double(updated.nsecsElapsed()) / 1e9);
-        }
+        bench::toCurrentStructure(d);
         std::printf("one purchase register of %d documents\n",
                     d.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Indrza = ?"), {kListRegister}).toInt());
     }
