@@ -241,8 +241,12 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     m_timer.setInterval(60000);
     connect(&m_timer, &QTimer::timeout, this, &mdiMenu::minuteTick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
-        if (focus != nullptr && QApplication::activeWindow() != nullptr)
-            m_lastActive = QApplication::activeWindow();
+        QWidget *active = QApplication::activeWindow();
+        if (focus == nullptr || active == nullptr)
+            return;
+        m_lastActive = active;
+        if (!m_handBack.isNull())
+            handBackInput(active);
     });
 
     resize(ui::twipsToPixels(9600), 600);

@@ -268,6 +268,9 @@ private:
     // The window came back from a minimise: the pickers the minimise hid come back where they
     // stood, and the window the user was in gets the input back.
     void bringBackAfterMinimise();
+    // The first window to take the input after the main window came back is `active`: the main
+    // window hands it on to the window the user was in; any other keeps it.
+    void handBackInput(QWidget *active);
 
     core::Session &m_session;
     WorkingState &m_state;
@@ -294,9 +297,11 @@ private:
     AutoRefreshCounter m_refresh;
     QString m_helpFile;
     // The program's window that had the input last, and across a minimise: the one that had it
-    // then and the pickers the minimise hid, with where they stood.
+    // then, to get it back once the main window is back, and the pickers the minimise hid, with
+    // where they stood.
     QPointer<QWidget> m_lastActive;
     QPointer<QWidget> m_activeAtMinimise;
+    QPointer<QWidget> m_handBack;
     QList<std::pair<QPointer<QWidget>, QPoint>> m_hiddenByMinimise;
     bool m_minimised = false;
     bool m_registered = false;

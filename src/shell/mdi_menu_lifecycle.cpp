@@ -191,12 +191,27 @@ void mdiMenu::bringBackAfterMinimise()
         window->move(stood);
         window->show();
     }
-    // Once the window manager gave the input to the main window, which it brings back first.
-    QTimer::singleShot(0, this, [this, window = std::exchange(m_activeAtMinimise, nullptr)] {
-        if (window.isNull() || window == this || !window->isVisible() || window->isMinimized() || isMinimized())
-            return;
-        window->raise();
-        window->activateWindow();
+    // The window manager gives the input to the main window it brings back, before or after
+    // this: the main window hands it on as it gets it, or has it already.
+    m_handBack = std::exchange(m_activeAtMinimise, nullptr);
+    if (m_handBack == this)
+        m_handBack = nullptr;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_handBack.isNull() && QApplication::activeWindow() == this)
+            handBackInput(this);
+    });
+}
+
+void mdiMenu::handBackInput(QWidget *active)
+{
+    const QPointer<QWidget> window = std::exchange(m_handBack, nullptr);
+    if (active != this || window.isNull() || !window->isVisible() || window->isMinimized())
+        return;
+    QTimer::singleShot(0, window.data(), [window] {
+        if (!window.isNull() && window->isVisible() && !window->isMinimized()) {
+            window->raise();
+            window->activateWindow();
+        }
     });
 }
 
