@@ -184,15 +184,17 @@ void ListModel::setQuery(const ListQuery &query)
         // of walking the list's index through rows the filter leaves out.
         if (m_raceEarly && keepShortHere())
             m_racing = false;
-        // An order no index gives (a click on a column's header): the rows are kept at once, in
-        // short steps, and the first page read from them, instead of one statement sorting the
-        // whole list for the first page while every other user's save waits for it, and the list
-        // read whole again for the next pages (or for the current row kept current).
-        if (m_keepable && !m_racing && m_count > m_pageSize && readSorts()) {
+        // An order no index gives (a click on a column's header, a filter in such an order): the
+        // rows are kept at once, in short steps, and the first page read from them, instead of one
+        // statement sorting the whole list for the first page while every other user's save waits
+        // for it (a filter's first page raced the rows read whole till they were all there), and
+        // the list read whole again for the next pages (or for the current row kept current).
+        if (m_keepable && !m_kept && m_count > m_pageSize && readSorts()) {
             keepHere();
             if (m_kept) {
                 m_count = qint64(m_keptRows.size());
                 m_countPending = false;
+                m_racing = false;
             }
         }
         if (m_count > 0 && !m_pages.contains(0)) {

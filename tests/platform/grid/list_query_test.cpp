@@ -397,6 +397,27 @@ TEST_F(ListPaging, ASortedListKeepsItsRowsWhileAnotherDeskSaves)
     EXPECT_EQ(rows, now);
 }
 
+// A long list of a filter in an order no index gives is kept before its first page too: no
+// statement sorts the whole list for the first page (which raced the rows read whole while every
+// other user's save waited for it), and the pages list the rows of the plain ORDER BY.
+TEST_F(ListPaging, AFilteredListInAnOrderNoIndexGivesIsKeptBeforeItsFirstPage)
+{
+    ListQuery q = query("2 ASC");
+    q.joinsKeepRows = true;
+    q.conditions << Condition{"kvkor.Wartosc <> ?", {50000}};
+    ListModel model(d);
+    model.setPageSize(3);
+    model.setCountLaterFrom(1);
+    const test::StatementLog log(d);
+    model.setQuery(q);
+    EXPECT_EQ(model.keptRows(), model.rowCount());
+    EXPECT_EQ(log.matching("ORDER BY", false), QStringList());
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << model.value(row, 0).toString();
+    EXPECT_EQ(rows, wholeList(q));
+}
+
 // A kept order read in steps, each a statement of its own resuming after the last row it read:
 // whole when that ends within a step, else along the index of the default order, else in spans
 // of the row ids. Each way gives the rows of the plain ORDER BY; with another desk's writes between
