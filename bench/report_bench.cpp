@@ -454,14 +454,15 @@ void makeDatabase(const QString &path, int rows)
     fill(db, rows);
 }
 
-// The correspondence list report of the incoming register, on the database of `path`.
+// A report of the catalogue (the correspondence list report of the incoming register unless
+// another is named), on the database of `path`.
 struct ListReport {
-    ListReport(const QString &path, int rows)
+    ListReport(const QString &path, int rows, const QString &templateName = QStringLiteral("rapKVKOR1"))
     {
         db.open(path);
         db.setCatalog(&schema::catalog());
         bench = std::make_unique<Bench>(db, rows);
-        list = chosen(QStringLiteral("rapKVKOR1"));
+        list = chosen(templateName);
     }
     db::Database db;
     std::unique_ptr<Bench> bench;
@@ -760,7 +761,7 @@ int memoryMode(int argc, char **argv)
     const QString path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir(dir.path()).filePath(QStringLiteral("raport.kvb"));
     makeDatabase(path, rows);
     QApplication app(argc, argv);
-    ListReport report(path, rows);
+    ListReport report(path, rows, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("rapKVKOR1"));
     if (report.list.empty())
         return 1;
     Bench &bench = *report.bench;

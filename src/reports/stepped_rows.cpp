@@ -67,7 +67,9 @@ QString RowsStatement::sql(db::Params &values) const
 }
 
 // The order found from spans of the first table's row ids: each row's identity and terms kept in
-// a database of its own in memory, which sorts them as the statement's ORDER BY would.
+// a database of its own in memory, which sorts them as the statement's ORDER BY would. A text
+// of the Polish order is kept as its sort key, whose bytes sort in that order: the sort compares
+// bytes, not letters.
 class SpanSort {
 public:
     SpanSort(const QList<grid::KeptTerm> &terms, bool descendingIds) : m_terms(terms), m_descendingIds(descendingIds)
@@ -78,7 +80,7 @@ public:
         QStringList columns{QStringLiteral("r INTEGER"), QStringLiteral("s INTEGER")};
         QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
         for (int i = 0; i < terms.size(); ++i) {
-            columns << QStringLiteral("t%1 COLLATE %2").arg(i).arg(terms.at(i).polish ? QStringLiteral("PL") : QStringLiteral("BINARY"));
+            columns << QStringLiteral("t%1").arg(i);
             marks << QStringLiteral("?");
         }
         run(QStringLiteral("CREATE TABLE k (%1)").arg(columns.join(QStringLiteral(", "))));
@@ -97,8 +99,16 @@ public:
     // A row of a span's statement: its first table's row id, its sub-identity and its terms.
     void add(sqlite3_stmt *row)
     {
-        for (int i = 0; i < 2 + int(m_terms.size()); ++i)
-            sqlite3_bind_value(m_insert, i + 1, sqlite3_column_value(row, i));
+        for (int i = 0; i < 2 + int(m_terms.size()); ++i) {
+            if (i >= 2 && m_terms.at(i - 2).polish && sqlite3_column_type(row, i) == SQLITE_TEXT) {
+                m_key.clear();
+                db::appendPolishSortKey(reinterpret_cast<const char *>(sqlite3_column_text(row, i)), sqlite3_column_bytes(row, i),
+                                        m_key);
+                sqlite3_bind_blob(m_insert, i + 1, m_key.constData(), int(m_key.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_value(m_insert, i + 1, sqlite3_column_value(row, i));
+            }
+        }
         sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
     }
@@ -130,6 +140,7 @@ private:
 
     QList<grid::KeptTerm> m_terms;
     bool m_descendingIds;
+    QByteArray m_key;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_insert = nullptr;
 };
@@ -385,7 +396,8 @@ bool SteppedRows::walkStep(int rows)
         return true;
     });
     ++m_statements;
-    const quint32 version = m_db.dataVersion();
+    // Another connection's commit moves the number; this one's own do not.
+    const qint64 version = m_db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
     if (!m_walked) {
         m_walked = true;
         m_walkVersion = version;

@@ -138,7 +138,7 @@ private:
     bool m_walkSeeks = true;  // a step seeks to where the last ended
     QVariantList m_after;
     bool m_walked = false;
-    quint32 m_walkVersion = 0;
+    qint64 m_walkVersion = 0;
     bool m_savedDuringWalk = false;
     // The spans: the row id the next begins after, and how many it covers.
     std::unique_ptr<SpanSort> m_sort;
