@@ -389,6 +389,9 @@ TEST(FileReadsInTheSourcesTest, EveryReadOfANamedFileGoesThroughTheOneThatRefuse
          "opens a file or folder it wrote only to flush it to the disk (fsync), reading nothing"},
         {"tools/manual/main.cpp", "opens a file for reading",
          "makes the manual from its source when the program is built"},
+        {"src/platform/report/spool.cpp", "opens a file for reading",
+         "a file it made itself without a name (O_TMPFILE) in a folder of the user's own"},
+        {"src/platform/report/pdf_join.cpp", "opens a file for reading", "buffers in memory over the parts it was given"},
     };
 
     const QDir root(QStringLiteral(KORVELIN_SOURCE_DIR));
