@@ -240,6 +240,15 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
 
     m_timer.setInterval(60000);
     connect(&m_timer, &QTimer::timeout, this, &mdiMenu::minuteTick);
+    // After a restore the main window looks again a few times whether the window manager left
+    // the input with it, and hands it on each time: an answer to a request may be lost or late.
+    m_handBackTime.setInterval(150);
+    connect(&m_handBackTime, &QTimer::timeout, this, [this] {
+        if (++m_handBackTicks > 10)
+            stopHandBack();
+        else if (QApplication::activeWindow() == this)
+            handBackInput(this);
+    });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
         QWidget *active = QApplication::activeWindow();
         if (focus == nullptr || active == nullptr)

@@ -268,9 +268,12 @@ private:
     // The window came back from a minimise: the pickers the minimise hid come back where they
     // stood, and the window the user was in gets the input back.
     void bringBackAfterMinimise();
-    // The first window to take the input after the main window came back is `active`: the main
-    // window hands it on to the window the user was in; any other keeps it.
+    // A window took the input (`active`) a moment after the main window came back: where the
+    // window manager gave it to the main window, the main window hands it on to the window the
+    // user was in, as often as the window manager's late answers give it back within that moment;
+    // another window of the program keeps it.
     void handBackInput(QWidget *active);
+    void stopHandBack();
 
     core::Session &m_session;
     WorkingState &m_state;
@@ -302,6 +305,8 @@ private:
     QPointer<QWidget> m_lastActive;
     QPointer<QWidget> m_activeAtMinimise;
     QPointer<QWidget> m_handBack;
+    QTimer m_handBackTime;  // while the window manager's answers to a restore may come
+    int m_handBackTicks = 0;
     QList<std::pair<QPointer<QWidget>, QPoint>> m_hiddenByMinimise;
     bool m_minimised = false;
     bool m_registered = false;

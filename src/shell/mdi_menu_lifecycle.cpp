@@ -192,20 +192,30 @@ void mdiMenu::bringBackAfterMinimise()
         window->show();
     }
     // The window manager gives the input to the main window it brings back, before or after
-    // this: the main window hands it on as it gets it, or has it already.
+    // this, and at times to the window the user was in first and to the main window after: for a
+    // moment, or until the user clicks or types, the main window hands it on whenever it gets it.
     m_handBack = std::exchange(m_activeAtMinimise, nullptr);
-    if (m_handBack == this)
-        m_handBack = nullptr;
+    if (m_handBack.isNull() || m_handBack == this) {
+        stopHandBack();
+        return;
+    }
+    qApp->installEventFilter(this);
+    m_handBackTicks = 0;
+    m_handBackTime.start();
     QTimer::singleShot(0, this, [this] {
-        if (!m_handBack.isNull() && QApplication::activeWindow() == this)
+        if (QApplication::activeWindow() == this)
             handBackInput(this);
     });
 }
 
 void mdiMenu::handBackInput(QWidget *active)
 {
-    const QPointer<QWidget> window = std::exchange(m_handBack, nullptr);
-    if (active != this || window.isNull() || !window->isVisible() || window->isMinimized())
+    const QPointer<QWidget> window = m_handBack;
+    if (window.isNull() || !window->isVisible() || window->isMinimized() || (active != this && active != window)) {
+        stopHandBack();
+        return;
+    }
+    if (active == window)
         return;
     QTimer::singleShot(0, window.data(), [window] {
         if (!window.isNull() && window->isVisible() && !window->isMinimized()) {
@@ -213,6 +223,13 @@ void mdiMenu::handBackInput(QWidget *active)
             window->activateWindow();
         }
     });
+}
+
+void mdiMenu::stopHandBack()
+{
+    m_handBack = nullptr;
+    m_handBackTime.stop();
+    qApp->removeEventFilter(this);
 }
 
 void mdiMenu::minimiseToTray()
@@ -270,6 +287,10 @@ void mdiMenu::resizeEvent(QResizeEvent *event)
 
 bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    // The user's own click or key after a restore decides where the input goes.
+    if (!m_handBack.isNull() && event->spontaneous()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        stopHandBack();
     if (event->type() == QEvent::MouseButtonDblClick && !m_panels.isEmpty()) {
         if (watched == m_panels.at(1)) {
             runCommand(QStringLiteral("mnuNarzZmienUzyt"));

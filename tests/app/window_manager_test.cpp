@@ -399,20 +399,29 @@ protected:
         const char *name;
         std::function<void()> leave;
         std::function<bool()> left;
-        std::function<void()> comeBack;
+        std::function<void(QWidget &waiting)> comeBack;
     };
     std::vector<Way> ways()
     {
         return {
             {"the main window minimised and brought back by the window manager",
              [this] { x.minimise(window()); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
-             [this] { x.activate(window()); }},
+             [this](QWidget &) { x.activate(window()); }},
             {"the main window minimised by the program and brought back by the window manager",
              [this] { window().showMinimized(); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
-             [this] { x.activate(window()); }},
+             [this](QWidget &) { x.activate(window()); }},
+            // A window manager's answers to a restore come in any order, some of them late: here
+            // the input goes to the window the user was in, then to the main window again.
+            {"the main window brought back with the input given late to it",
+             [this] { x.minimise(window()); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
+             [this](QWidget &waiting) {
+                 x.activate(window());
+                 waitFor([&] { return !window().isMinimized() && QApplication::activeWindow() == &waiting; });
+                 x.activate(window());
+             }},
             {"another program made active, then Alt+Tab",
              [this] { x.activate(m_other); }, [this] { return x.focused() == m_other && QApplication::activeWindow() == nullptr; },
-             [this] { x.altTab(); }},
+             [this](QWidget &) { x.altTab(); }},
         };
     }
 
@@ -438,7 +447,7 @@ protected:
             ASSERT_TRUE(waitFor(way.left)) << "not left: " << seen();
             ASSERT_TRUE(x.settle());
             step([this, kept, before, &way, step, finish] {
-                way.comeBack();
+                way.comeBack(*kept);
                 waitFor([this, kept] { return !kept.isNull() && shownByManager(*kept) && QApplication::activeWindow() != nullptr; });
                 ASSERT_FALSE(kept.isNull());
                 ASSERT_TRUE(x.settle());
