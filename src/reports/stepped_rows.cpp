@@ -22,6 +22,9 @@ namespace {
 constexpr qint64 kStepMs = 10;
 constexpr int kLeastStep = 64;
 constexpr int kMostStep = 65536;
+// The rows one statement reads by their identities: each row may take a lookup of every table
+// joined and the functions of its columns (the names of an entry's copies).
+constexpr qsizetype kRowsAStep = 256;
 
 // The rows of a step, more or fewer by how long the last one took.
 int nextStep(int rows, qint64 elapsedMs)
@@ -607,7 +610,7 @@ QList<QList<QVariant>> SteppedRows::next(int count)
             step(std::max<int>(m_walkRows, int(count)));
         if (m_next >= qsizetype(m_order.size()))
             break;
-        const qsizetype take = std::min<qsizetype>(count - rows.size(), qsizetype(m_order.size()) - m_next);
+        const qsizetype take = std::min<qsizetype>({count - rows.size(), qsizetype(m_order.size()) - m_next, kRowsAStep});
         rows += rowsOf(m_next, take);
         m_next += take;
     }
