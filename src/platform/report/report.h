@@ -1,9 +1,10 @@
 #pragma once
 
 // A loaded report: a fresh copy of a layout's definition, its rows, the page and printer it goes
-// to, and its output. The rows are read and checked once, at binding or, from a forward-only
-// record set, as the layout reaches them; pages are laid out once, on first need, and every output
-// (printer, PDF, viewer, export files) draws from that layout.
+// to, and its output. The rows come from their source a run at a time as the layout reaches them
+// and are checked then; only those of the page being laid out are held. Pages are laid out once,
+// on first need, into a document kept out of memory (document.h), and every output (printer, PDF,
+// viewer, export files) draws from that layout.
 
 #include "platform/report/definition.h"
 #include "platform/report/document.h"
