@@ -10,4 +10,5 @@ korvelin_add_library(kv_lists_helpers
         form_helpers.h form_helpers.cpp
         dictionary_open.h dictionary_open.cpp
         view_lock.h view_lock.cpp
+        opened_row.h opened_row.cpp
     LIBS kv_lists_records kv_platform_controls kv_platform_ui kv_shell_state kv_core Qt6::Widgets)

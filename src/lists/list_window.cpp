@@ -856,20 +856,12 @@ QList<shell::MarkedRow> ListWindow::KarSelectedRows(int column) const
     return out;
 }
 
-ShownRowCommand ListWindow::openerCommand(const QString &notDone) const
-{
-    ShownRowCommand command;
-    command.database = m_env.database;
-    command.dialogs = m_env.dialogs;
-    command.title = QStringLiteral("Komunikat");
-    command.notDone = notDone;
-    command.anyVersion = true;
-    return command;
-}
-
 bool ListWindow::markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind)
 {
-    const ShownRowCommand command = openerCommand(QStringLiteral("Nic nie zostało wydrukowane."));
+    if (!m_env.database || !m_env.dialogs)
+        return true;
+    const ShownRowCommand command =
+        openerCommand(*m_env.database, *m_env.dialogs, SeenIn::List, QStringLiteral("Nic nie zostało wydrukowane."));
     for (const QVariantList &key : m_selection.keys()) {
         const auto identity = m_markedIdentities.constFind(markKey(key));
         if (identity == m_markedIdentities.cend() || key.isEmpty())
@@ -887,19 +879,11 @@ bool ListWindow::markedRowsStored(const VersionedTable &table, qint32 registerId
     return true;
 }
 
-bool ListWindow::shownRowToOpen(int row, const VersionedTable &table, qint32 registerId, const QString &number, RowKind kind)
+void ListWindow::openShownRow(int row, const std::function<bool(std::optional<qint64> identity)> &open)
 {
-    const ShownRowCommand command = openerCommand(QStringLiteral("Nic nie zostało otwarte."));
-    ShownRow shown = shownRow(row, table, registerId, number, kind);
-    try {
-        if (checkShownRow(command, shown))
-            return true;
-    } catch (const std::exception &) {
-        // A row that cannot be read here is the editor's to report.
-        return true;
-    }
-    KarRefreshRow(QStringLiteral("popraw"), m_model->rowKey(row));
-    return false;
+    const QVariantList key = m_model->rowKey(row);
+    if (!open(shownIdentity(row)))
+        KarRefreshRow(QStringLiteral("popraw"), key);
 }
 
 QStringList ListWindow::KarSelectedTexts(int column) const

@@ -173,11 +173,11 @@ public:
     // Before a printout: every marked row's document or note (`kind`) of `table` stored under its
     // number in the register still, as the list read it (KarMarkedRowsStored).
     bool markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind = RowKind::Document);
-    // Before an editor opens on the row ("Popraw", "Duplikuj"): true where the document or note
-    // the row showed is stored under its number now, in whatever version. Where it is not (deleted,
-    // replaced, moved), the user is told what became of it, the list is read again, and false.
-    bool shownRowToOpen(int row, const VersionedTable &table, qint32 registerId, const QString &number,
-                        RowKind kind = RowKind::Document);
+    // Opens an editor on the row ("Popraw", "Duplikuj"): `open` hands the identity the row's page
+    // read to the editor, which loads the document or note only where the one the row showed is
+    // stored under its number, checked in one read with its load (checkShownRow), and gives false
+    // where it is not, having told the user what became of it: the list then reads the row again.
+    void openShownRow(int row, const std::function<bool(std::optional<qint64> identity)> &open);
     int currentScreenLine() const;
     void setCurrentRow(int row);
     // Makes the row current and the only marked one, as a click on it does.
@@ -328,9 +328,6 @@ protected:
 
 private:
     void reportError(const QString &procedure) const;
-    // The check of a row an editor or a printout takes in whatever version it is stored, ending
-    // what is told with `notDone`.
-    ShownRowCommand openerCommand(const QString &notDone) const;
     void status(const QString &text) const;
     void computeSums();
     void trackSelection(const QItemSelection &selected, const QItemSelection &deselected);

@@ -136,24 +136,52 @@ void tell(const ShownRowCommand &c, const ShownRow &shown, const StoredRow &stor
 
 }  // namespace
 
-std::optional<StoredRow> checkShownRow(const ShownRowCommand &c, ShownRow &shown)
+ShownRowCommand openerCommand(db::Database &database, ui::DialogService &dialogs, SeenIn seenIn, const QString &notDone)
+{
+    ShownRowCommand command;
+    command.database = &database;
+    command.dialogs = &dialogs;
+    command.title = QStringLiteral("Komunikat");
+    command.seenIn = seenIn;
+    command.notDone = notDone;
+    command.anyVersion = true;
+    return command;
+}
+
+StoredRow loadShownRow(const ShownRowCommand &c, const ShownRow &shown,
+                       const std::function<void(const StoredRow &stored)> &load)
 {
     for (;;) {
-        StoredRow stored = readShownRow(c, shown);
-        if (gone(stored.fate)) {
-            const std::optional<RowFate> fate = lookUpShownRow(*c.database, shown, stored);
-            if (!fate)
-                continue;
-            stored.fate = *fate;
+        StoredRow stored;
+        {
+            std::optional<db::ReadTransaction> read;
+            if (load)
+                read.emplace(*c.database);
+            stored = readShownRow(c, shown);
+            if (load && stored.fate.kind == RowFate::Kind::AsSeen)
+                load(stored);
         }
-        if (stored.fate.kind != RowFate::Kind::AsSeen) {
-            tell(c, shown, stored);
-            return std::nullopt;
-        }
-        if (shown.seen.isNull() && !c.anyVersion)
-            shown.seen = stored.version;
+        if (!gone(stored.fate))
+            return stored;
+        const std::optional<RowFate> fate = lookUpShownRow(*c.database, shown, stored);
+        if (!fate)
+            continue;
+        stored.fate = *fate;
         return stored;
     }
+}
+
+std::optional<StoredRow> checkShownRow(const ShownRowCommand &c, ShownRow &shown,
+                                       const std::function<void(const StoredRow &stored)> &load)
+{
+    StoredRow stored = loadShownRow(c, shown, load);
+    if (stored.fate.kind != RowFate::Kind::AsSeen) {
+        tell(c, shown, stored);
+        return std::nullopt;
+    }
+    if (shown.seen.isNull() && !c.anyVersion)
+        shown.seen = stored.version;
+    return stored;
 }
 
 ShownRowTry tryShownRow(const ShownRowCommand &c, const ShownRow &shown, const std::function<bool(const StoredRow &stored)> &write)

@@ -113,11 +113,27 @@ std::optional<RowFate> lookUpShownRow(db::Database &database, const ShownRow &sh
 // The message for the shown row's fate (rowFateMessage with the command's words).
 QString shownRowMessage(const ShownRowCommand &command, const ShownRow &shown, const StoredRow &stored);
 
+// The command of an opener ("Popraw", "Duplikuj", a printout of marked rows): the row shown in
+// whatever version it is stored now, told as one seen where `seenIn` says, with `notDone`.
+ShownRowCommand openerCommand(db::Database &database, ui::DialogService &dialogs, SeenIn seenIn = SeenIn::List,
+                              const QString &notDone = QStringLiteral("Nic nie zostało otwarte."));
+
+// Reads the row stored under the shown row's key (readShownRow) and, where it is the row shown
+// (in the version shown, for any but an opener), runs `load` on it in one read transaction with
+// that read: whatever `load` reads sees the row the read found, however other users write
+// meanwhile (an editor's load of the row its opener showed). `load` asks nothing. A row gone is
+// looked up once the read has ended (lookUpShownRow), and read again where it came back.
+// Database errors are thrown.
+StoredRow loadShownRow(const ShownRowCommand &command, const ShownRow &shown,
+                       const std::function<void(const StoredRow &stored)> &load);
+
 // The row as stored now where it is the row shown, in the version shown (any version for an
-// opener); `shown.seen` then holds its version, which the write must still find. Elsewhere the
-// user is told what became of it (information icon) and nothing is given: the window reads its
-// rows again. Database errors are thrown.
-std::optional<StoredRow> checkShownRow(const ShownRowCommand &command, ShownRow &shown);
+// opener), `load` run on it as loadShownRow runs it, where given; `shown.seen` then holds its
+// version, which the write must still find. Elsewhere the user is told what became of it
+// (information icon), nothing is loaded and nothing is given: the window reads its rows again.
+// Database errors are thrown.
+std::optional<StoredRow> checkShownRow(const ShownRowCommand &command, ShownRow &shown,
+                                       const std::function<void(const StoredRow &stored)> &load = {});
 
 // One try of a write on the shown row, with no message: begins a transaction with the write lock,
 // reads the stored row (readShownRow) and, where it is as shown (and as `shown.seen` holds it),

@@ -143,11 +143,8 @@ bool lockedForViewing(const QWidget &window)
 void dropLockedEditor(shell::WindowRegistry &windows, const QString &name)
 {
     QWidget *window = windows.find(name);
-    if (!window || !lockedForViewing(*window))
-        return;
-    windows.remove(window);
-    window->close();
-    window->deleteLater();
+    if (window && lockedForViewing(*window))
+        shell::dropWindow(&windows, *window);
 }
 
 }  // namespace kv::lists

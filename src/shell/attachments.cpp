@@ -299,19 +299,34 @@ void ZrodloDodajPozycje(AttachmentList &lista, qint64 serial, const QString &naz
     lista.items.append({serial, nazwa, plik});
 }
 
+namespace {
+
+void readLinks(db::Database &db, AttachmentList &lista, const AttachmentKey &key)
+{
+    lista.items.clear();
+    lista.current = -1;
+    db::Recordset rs = db.openRecordset(QStringLiteral("SELECT serial, nazwa, plik FROM dblnk WHERE ")
+                                            + kDocumentCondition + QStringLiteral(" ORDER BY nazwa"),
+                                        keyParams(key));
+    for (; !rs.eof(); rs.moveNext())
+        ZrodloDodajPozycje(lista, rs[QStringLiteral("serial")].toLongLong(), rs[QStringLiteral("nazwa")].toString(),
+                           rs[QStringLiteral("plik")].toString());
+}
+
+}  // namespace
+
+AttachmentList readAttachments(db::Database &db, const AttachmentKey &key)
+{
+    AttachmentList lista;
+    readLinks(db, lista, key);
+    return lista;
+}
+
 bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &key)
 {
     ui::BusyCursor busy;
-    lista.items.clear();
-    lista.current = -1;
     try {
-        db::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT serial, nazwa, plik FROM dblnk WHERE ") + kDocumentCondition
-                + QStringLiteral(" ORDER BY nazwa"),
-            keyParams(key));
-        for (; !rs.eof(); rs.moveNext())
-            ZrodloDodajPozycje(lista, rs[QStringLiteral("serial")].toLongLong(), rs[QStringLiteral("nazwa")].toString(),
-                               rs[QStringLiteral("plik")].toString());
+        readLinks(db, lista, key);
         return true;
     } catch (const std::exception &) {
         busy.restore();

@@ -98,6 +98,9 @@ void ZrodloDodajPozycje(AttachmentList &lista, qint64 serial, const QString &naz
 // A failure is reported as "ZrodloOdczyt:" + the document kind and gives false; the items read
 // so far stay.
 bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &key);
+// The document's links so, nothing selected, for a read that reports its own failures: a database
+// error is thrown.
+AttachmentList readAttachments(db::Database &db, const AttachmentKey &key);
 
 // Asks for a file ("Dołącz wskazanie do dokumentu ") and applies the location rule to it. `nowy`
 // adds a link; otherwise the selected item is pointed at the file, keeping its name and serial

@@ -19,6 +19,14 @@ enum class EditorMode { New, Edit, Duplicate };
 // otherwise.
 inline const char *refreshOption(EditorMode mode) { return mode == EditorMode::Edit ? "Popraw" : "Nowy"; }
 
+// The stored document or note an opener ("Popraw", "Duplikuj") showed, as the editor it opens is
+// to find it under its number: by its identity as the opener read it with the row (none: whichever
+// is stored under the number), and where it was shown, which what is told of it names.
+struct OpenerRow {
+    std::optional<qint64> identity = {};
+    bool inCalendar = false;  // shown by the calendar, else by a list
+};
+
 // A document editor (correspondence, purchase, other documents, scheduler note) as the main
 // window, the working state and the list windows reach it. Every member but the closing has a
 // default that does nothing.
@@ -36,8 +44,16 @@ public:
     // its KarRefreshRow) for a new, corrected or duplicated document.
     virtual void setKarParent(const QString &listName) { (void)listName; }
     virtual void setMode(EditorMode mode) { (void)mode; }
-    // The document to show for a correction or a duplicate (its number); none for a new one.
-    virtual void setDocument(const QVariant &key) { (void)key; }
+    // The document to show for a correction or a duplicate (its number, and the document the
+    // opener showed under it); none for a new one. The editor loads it only where the document
+    // shown is stored under the number, found in one read with what the editor shows of it;
+    // where it is not, the editor loads nothing and keeps what it held, tells the user what became
+    // of it, and gives false: the opener reads its rows again.
+    virtual bool setDocument(const QVariant &key, const OpenerRow &shown = {})
+    {
+        (void)key, (void)shown;
+        return true;
+    }
     virtual EditorMode mode() const { return EditorMode::New; }
 
     // Another database was opened: reload from it, or close.
@@ -64,11 +80,14 @@ public:
     // Prepares a new note of the register: caption, proposed number, the register's start
     // status, kind and duration.
     virtual void UstawDokument(qint32 indrte) = 0;
-    // Loads the stored note (register and number) for correction; the register set by
-    // UstawDokument first.
-    virtual void PoprawKVTER(qint32 indrte, const QString &numer) = 0;
-    // Loads the stored note as a new note of the user dated `today`; its hour and texts stay.
-    virtual void copyNote(qint32 indrte, const QString &numer, const QDate &today) = 0;
+    // Loads the stored note (register and number) for correction, prepared for its register as
+    // UstawDokument prepares it. Only the note the opener showed is loaded, as setDocument loads a
+    // document: false where it is not stored under the number, with nothing loaded and the user
+    // told.
+    virtual bool PoprawKVTER(qint32 indrte, const QString &numer, const OpenerRow &shown = {}) = 0;
+    // Loads the stored note as a new note of the user dated `today`; its hour and texts stay. As
+    // PoprawKVTER, only the note the opener showed.
+    virtual bool copyNote(qint32 indrte, const QString &numer, const QDate &today, const OpenerRow &shown = {}) = 0;
     // What the openers fill after preparing the editor: the date, the hour ("hh:mm") and the
     // change flag.
     virtual void setData(const QDate &data) = 0;

@@ -356,16 +356,32 @@ QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const
     return changed;
 }
 
-QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,
-                            EditorMode mode, const QString &numer)
+void dropWindow(WindowRegistry *registry, QWidget &window)
 {
+    if (registry)
+        registry->remove(&window);
+    window.close();
+    window.deleteLater();
+}
+
+QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,
+                            EditorMode mode, const QString &numer, const OpenerRow &shown)
+{
+    const bool made = !registry.find(name);
     QWidget *window = registry.findOrCreate(name, owner);
-    if (auto *editor = dynamic_cast<DocumentEditor *>(window)) {
-        editor->setKarParent(listName);
-        editor->setMode(mode);
-        editor->setDocument(numer);
-    }
-    return window;
+    auto *editor = dynamic_cast<DocumentEditor *>(window);
+    if (!editor)
+        return window;
+    const EditorMode before = editor->mode();
+    editor->setKarParent(listName);
+    editor->setMode(mode);
+    if (editor->setDocument(numer, shown))
+        return window;
+    if (made)
+        dropWindow(&registry, *window);
+    else
+        editor->setMode(before);
+    return nullptr;
 }
 
 void showContractorPicker(WindowRegistry *registry, const std::function<QWidget *(const QString &, QWidget *)> &create,

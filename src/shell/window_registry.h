@@ -181,10 +181,16 @@ void BringBack(QWidget &window);
 // Shows or hides every loaded window whose name contains the text; returns those it showed or hid.
 QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
 
-// The document editor `name` (findOrCreate) given the document `numer` to open in `mode` for the
-// list window `listName`; the caller shows it. Null when none is registered or none was made.
+// Closes and deletes a window that is to go at once (an editor made for a document it did not load,
+// one locked for viewing), out of the registry first where one is given.
+void dropWindow(WindowRegistry *registry, QWidget &window);
+
+// The document editor `name` (findOrCreate) given the document `numer` (the one `shown`) to open
+// in `mode` for the list window `listName`; the caller shows it. Null when none is registered or
+// none was made, or where the editor loaded nothing (DocumentEditor::setDocument): an editor made
+// for it goes again, one open before keeps what it held.
 QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,
-                            EditorMode mode, const QString &numer);
+                            EditorMode mode, const QString &numer, const OpenerRow &shown = {});
 
 class PickerReceiver;
 

@@ -19,11 +19,14 @@
 #include "shell/window_registry.h"
 
 #include "program_fixture.h"
+#include "support/statement_log.h"
 #include "support/text.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitterHandle>
 #include <QTableWidget>
@@ -695,6 +698,22 @@ const DeskCase kDeskCases[] = {
      "VALUES (?, ?, ?, ?, ?, ?, 'XY', 0, (SELECT MAX(Indszu) FROM swszu), datetime('now'))"},
 };
 
+// The calendar read again, its cell of note 1 current; false where it shows no note 1.
+bool noteOneCurrent(scheduler::karTETER &calendar)
+{
+    calendar.KarRefreshCalendar(false, false);
+    for (int r = 1; r < calendar.grid().rows(); ++r) {
+        for (int col = 1; col < calendar.grid().columns; ++col) {
+            if (calendar.grid().at(r, col).key.numer == u"1") {
+                calendar.gridTERMI->setFocus();
+                calendar.gridTERMI->setCurrentCell(r, col);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class TwoDesksTest : public ListCommandsTest {
 protected:
     // The rows of addRows, a second register of each document kind ("Archiwum") and today's
@@ -1058,17 +1077,7 @@ TEST_F(TwoDesksTest, DeleteRacesAnotherDesksDeleteOrMoveAndToldTheRightReason)
         database().execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Tresc, Indstt, Indoso) "
                                           "VALUES (?, '1', ?, '10:00:00', ?, ?, 'Runda', (SELECT MIN(Indstt) FROM swstt), 'AD')"),
                            {reg, QDate::currentDate(), QDate::currentDate().year(), QDate::currentDate().month()});
-        calendar->KarRefreshCalendar(false, false);
-        bool found = false;
-        for (int r = 1; r < calendar->grid().rows() && !found; ++r) {
-            for (int col = 1; col < calendar->grid().columns && !found; ++col) {
-                if (calendar->grid().at(r, col).key.numer == u"1") {
-                    calendar->gridTERMI->setCurrentCell(r, col);
-                    found = true;
-                }
-            }
-        }
-        ASSERT_TRUE(found);
+        ASSERT_TRUE(noteOneCurrent(*calendar));
         race(t, QStringLiteral("DELETE FROM kvter WHERE Indrte = %1 AND Numer = '1'").arg(reg),
              [calendar] { calendar->UsunDok(QStringLiteral("termi")); });
     }
@@ -1154,24 +1163,205 @@ TEST_F(TwoDesksTest, EditorsOpenOnlyOnTheRowTheListShowed)
     }
     auto *calendar = dynamic_cast<scheduler::karTETER *>(open("mnuKarTerkal", "karTETER"));
     ASSERT_NE(calendar, nullptr);
-    calendar->KarRefreshCalendar(false, false);
-    bool found = false;
-    for (int r = 1; r < calendar->grid().rows() && !found; ++r) {
-        for (int col = 1; col < calendar->grid().columns && !found; ++col) {
-            if (calendar->grid().at(r, col).key.numer == u"1") {
-                calendar->gridTERMI->setFocus();
-                calendar->gridTERMI->setCurrentCell(r, col);
-                found = true;
-            }
-        }
-    }
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(noteOneCurrent(*calendar));
     replaceNote(QStringLiteral("Kalendarz"));
     dialogs.clear();
     calendar->cmdPopraw_Click();
     EXPECT_FALSE(openedAndClosed("dokKVTER"));
     EXPECT_TRUE(dialogs.messages().join(u'|').startsWith(noteTold.arg(u"kalendarza"))) << dialogs.messages().join(u'|').toStdString();
     EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// Which of `texts` the window's boxes show, the first found; "(otwarte)" for none of them.
+QString shownOf(const QWidget &window, const QStringList &texts)
+{
+    QStringList boxes;
+    for (const QLineEdit *box : window.findChildren<QLineEdit *>())
+        boxes << box->text();
+    for (const QPlainTextEdit *box : window.findChildren<QPlainTextEdit *>())
+        boxes << box->toPlainText();
+    for (const QString &text : texts) {
+        if (boxes.contains(text))
+            return text;
+    }
+    return QStringLiteral("(otwarte)");
+}
+
+// What the editor of that name shows of `texts` (shownOf), where it is shown, closed again; empty
+// where no editor of that name is shown.
+QString shownAndClosed(shell::WindowRegistry &windows, const char *name, const QStringList &texts)
+{
+    QWidget *editor = windows.find(QString::fromLatin1(name));
+    if (!editor || !editor->isVisible())
+        return {};
+    const QString shown = shownOf(*editor, texts);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget()))
+        frame->close();
+    else
+        editor->close();
+    return shown;
+}
+
+// Another desk replaces the document a list row shows (deletes it and stores another under its
+// number) at any moment of "Popraw", "Duplikuj" or "Rozlicz": just before one statement over the
+// document's table that the command runs, each in turn. The editor or the settlement shows the
+// document the row showed, or opens not at all and says what became of it; it never shows the
+// other desk's document, and no program error comes. The card list's and the calendar's "Popraw"
+// do the same with a note.
+TEST_F(TwoDesksTest, EditorsLoadTheRowShownWhereverAnotherDesksReplaceFalls)
+{
+    addRegisters();
+    start();
+    dialogs.onUnanswered({});
+    // A replace that a read of this desk holds back is left undone, as a desk that gave up.
+    otherDesk().setBusyTimeout(0);
+    const QStringList texts{QStringLiteral("Pierwszy"), QStringLiteral("Drugi")};
+    // One round for each statement over `table` the command runs, the replace falling before it;
+    // `shown` gives what the command's window showed of `texts`, empty for no window. Some rounds
+    // tell the replace, the others show the document shown.
+    const auto sweep = [&](const QString &table, const std::function<QString()> &shown, const std::function<void()> &prepare,
+                           const std::function<void()> &replace, const std::function<void()> &command) {
+        int told = 0, opened = 0;
+        for (int position = 1;; ++position) {
+            SCOPED_TRACE(position);
+            prepare();
+            int seen = 0;
+            test::StatementLog log(database());
+            log.before(QStringLiteral("\\b%1\\b").arg(table), [&] {
+                if (++seen != position)
+                    return;
+                try {
+                    db::Transaction transaction(otherDesk());
+                    replace();
+                    transaction.commit();
+                } catch (const std::exception &) {
+                    // held back by this desk's read
+                }
+            }, 1000);
+            dialogs.clear();
+            command();
+            const QString window = shown();
+            const QString messages = dialogs.messages().join(u'|');
+            EXPECT_TRUE(window == u"Pierwszy" || (window.isEmpty() && messages.contains(u"usunięt")))
+                << window.toStdString() << ": " << messages.toStdString();
+            EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+            errors.reports.clear();
+            told += window.isEmpty();
+            opened += window == u"Pierwszy";
+            if (seen < position)
+                break;
+        }
+        EXPECT_GT(told, 0);
+        EXPECT_GT(opened, 0);
+    };
+    const char *editors[] = {"dokKVKOR", "dokZADOK", "dokKVUPO"};
+    forEachDeskList([&](int k, const DeskCase &c, QWidget *list, shell::Kartoteka &, qint32 from, qint32) {
+        const auto store = [&](const QString &text) {
+            deleteDocument(c, from, QStringLiteral("1"));
+            storeDocument(c, from, QStringLiteral("1"), text);
+            otherDesk().execute(QStringLiteral("UPDATE %1 SET Uwagi = Dotyczy WHERE %2 = ?").arg(QString::fromLatin1(c.table),
+                                                                                                  QString::fromLatin1(c.registerColumn)),
+                                {from});
+        };
+        const auto prepare = [&] {
+            store(QStringLiteral("Pierwszy"));
+            ASSERT_EQ(refreshed(list), QStringLiteral("Pierwszy"));
+        };
+        for (const char *command : {"mnuRSPopraw", "mnuRSDuplikuj"}) {
+            SCOPED_TRACE(command);
+            sweep(QString::fromLatin1(c.table), [&] { return shownAndClosed(window().windows(), editors[k], texts); }, prepare,
+                  [&] { store(QStringLiteral("Drugi")); }, [&] { window().runCommand(QString::fromLatin1(command)); });
+        }
+        if (k != 1)
+            return;
+        // The settlement window shown is noted and closed at once.
+        QString settled;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&settled, &texts] {
+            if (auto *window = dynamic_cast<registers::dokZAZAP *>(QApplication::activeModalWidget())) {
+                settled = shownOf(*window, texts);
+                window->reject();
+            }
+        });
+        watch.start(5);
+        SCOPED_TRACE("mnuKarRozlicz");
+        sweep(QString::fromLatin1(c.table), [&settled] { return std::exchange(settled, QString()); }, prepare,
+              [&] { store(QStringLiteral("Drugi")); }, [&] { window().runCommand(QStringLiteral("mnuKarRozlicz")); });
+    });
+
+    const qint32 reg = state().TerRejestr.Indrte;
+    const auto storeNote = [this, reg](const QString &tresc) {
+        otherDesk().execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = '1'"), {reg});
+        otherDesk().execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Tresc, Indstt, Indoso) "
+                                           "VALUES (?, '1', ?, '10:00:00', ?, ?, ?, (SELECT MIN(Indstt) FROM swstt), 'AD')"),
+                            {reg, QDate::currentDate(), QDate::currentDate().year(), QDate::currentDate().month(), tresc});
+    };
+    const auto noteShown = [&] { return shownAndClosed(window().windows(), "dokKVTER", texts); };
+    auto *cards = dynamic_cast<scheduler::karKVTER *>(open("mnuKarTerkar", "karKVTER"));
+    ASSERT_NE(cards, nullptr);
+    for (const char *command : {"mnuRSPopraw", "mnuRSDuplikuj"}) {
+        SCOPED_TRACE(command);
+        sweep(QStringLiteral("kvter"), noteShown,
+              [&] {
+                  storeNote(QStringLiteral("Pierwszy"));
+                  pressKey(cards, Qt::Key_F5);
+                  ASSERT_EQ(cards->KarCurrentText(scheduler::ColContent), QStringLiteral("Pierwszy"));
+              },
+              [&] { storeNote(QStringLiteral("Drugi")); }, [&] { window().runCommand(QString::fromLatin1(command)); });
+    }
+    auto *calendar = dynamic_cast<scheduler::karTETER *>(open("mnuKarTerkal", "karTETER"));
+    ASSERT_NE(calendar, nullptr);
+    sweep(QStringLiteral("kvter"), noteShown,
+          [&] {
+              storeNote(QStringLiteral("Pierwszy"));
+              ASSERT_TRUE(noteOneCurrent(*calendar));
+          },
+          [&] { storeNote(QStringLiteral("Drugi")); }, [&] { calendar->cmdPopraw_Click(); });
+}
+
+// "Popraw" of a register list's row races another process replacing the document the row shows
+// (deleting it and storing another under its number): the editor never shows the other desk's
+// document without a word, whenever the replace comes.
+TEST_F(TwoDesksTest, PoprawRacesAnotherDesksReplace)
+{
+    addRegisters();
+    start();
+    dialogs.onUnanswered({});
+    RaceDesk desk(path);
+    QRandomGenerator random(85);
+    const QStringList texts{QStringLiteral("Pierwszy"), QStringLiteral("Drugi")};
+    const char *editors[] = {"dokKVKOR", "dokZADOK", "dokKVUPO"};
+    forEachDeskList([&](int k, const DeskCase &c, QWidget *list, shell::Kartoteka &, qint32 from, qint32) {
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.registerColumn);
+        // The other desk's replace as statements of their own, its values written out.
+        const QDate today = QDate::currentDate();
+        QString insert = QString::fromLatin1(c.insert);
+        for (const QString &value : QStringList{QString::number(from), QStringLiteral("'1'"), today.toString(QStringLiteral("''yyyy-MM-dd''")),
+                                     QString::number(today.year()), QString::number(today.month()), QStringLiteral("'Drugi'")})
+            insert.replace(insert.indexOf(u'?'), 1, value);
+        const QString replace = QStringLiteral("DELETE FROM %1 WHERE %2 = %3 AND Numer = '1'; ").arg(table, column).arg(from) + insert;
+        RaceTally t;
+        for (int round = 0; round < raceRounds(); ++round) {
+            deleteDocument(c, from, QStringLiteral("1"));
+            storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Pierwszy"));
+            ASSERT_EQ(refreshed(list), QStringLiteral("Pierwszy"));
+            desk.send(QStringLiteral("sql %1 ").arg(random.bounded(30)) + replace);
+            QThread::msleep(ulong(random.bounded(6)));
+            dialogs.clear();
+            window().runCommand(QStringLiteral("mnuRSPopraw"));
+            const QString shown = shownAndClosed(window().windows(), editors[k], texts);
+            const bool told = dialogs.messages().join(u'|').contains(u"usunięt");
+            EXPECT_TRUE(desk.answer().startsWith(u"done"));
+            ++t.rounds;
+            t.lost += shown == u"Drugi" && !told;
+            t.told += told;
+            t.wrong += !errors.procedures().isEmpty();
+            errors.reports.clear();
+        }
+        printTally(c.list, t);
+        EXPECT_EQ(t.lost, 0) << c.list;
+        EXPECT_EQ(t.wrong, 0) << c.list;
+    });
 }
 
 // "Rozlicz" of the purchase list's row opens the settlement of the document the row showed: one

@@ -98,7 +98,8 @@ int main(int argc, char **argv)
     es.mailRoute = [] { return QStringLiteral("1"); };
     es.documentsFolder = [] { return QString(); };
     es.available = [](const QString &) { return false; };
-    const auto openEditor = [&main, &windows, &es](shell::EditorMode mode, const QString &numer) {
+    const auto openEditor = [&main, &windows, &es](shell::EditorMode mode, const QString &numer,
+                                                   std::optional<qint64> identity) {
         QWidget *window = windows.find(QStringLiteral("dokKVKOR"));
         if (!window) {
             window = new registers::dokKVKOR(es, &main);
@@ -107,10 +108,12 @@ int main(int argc, char **argv)
         auto *editor = dynamic_cast<registers::dokKVKOR *>(window);
         editor->setKarParent(QStringLiteral("karKVKOR"));
         editor->setMode(mode);
-        editor->setDocument(numer);
+        if (!editor->setDocument(numer, {identity}))
+            return false;
         window->show();
         window->raise();
         window->activateWindow();
+        return true;
     };
     registers::KorListServices s;
     s.state = &state;
@@ -125,6 +128,6 @@ int main(int argc, char **argv)
     if (args.contains(QStringLiteral("--sumy")))
         list->KarSumuj(true);
     if (args.contains(QStringLiteral("--nowy")))
-        openEditor(shell::EditorMode::New, QString());
+        openEditor(shell::EditorMode::New, QString(), std::nullopt);
     return app.exec();
 }

@@ -701,6 +701,21 @@ void Transaction::commit()
     m_done = true;
 }
 
+ReadTransaction::ReadTransaction(Database &db) : m_db(db)
+{
+    if (!m_db.isOpen() || !sqlite3_get_autocommit(m_db.handle()))
+        return;
+    m_db.executeScript(QStringLiteral("BEGIN"));
+    m_began = true;
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    // A read gives its lock back the same by either end; the engine may have ended it already.
+    if (m_began && m_db.isOpen() && !sqlite3_get_autocommit(m_db.handle()))
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // --- maintenance ---------------------------------------------------------------------------------
 
 namespace {

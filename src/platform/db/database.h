@@ -199,6 +199,23 @@ private:
     bool m_done = false;
 };
 
+// A read of several statements that sees the file as one moment left it: a transaction that takes
+// no write lock, whose read lock its first statement takes and keeps until it ends, so that every
+// other user's commit waits for it meanwhile. For short reads alone (a row and what belongs to
+// it), never over a question. Within a transaction already open it adds nothing. Ends when it
+// goes out of scope; it writes nothing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database &db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_began = false;
+};
+
 // How far a long copy is: pages written of the pages in all.
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 

@@ -2,18 +2,19 @@
 
 #include "core/error_report.h"
 #include "lists/form_helpers.h"
+#include "lists/opened_row.h"
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
-#include "platform/controls/field_focus.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvnumber.h"
+#include "platform/controls/field_focus.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/correspondence/entry_list.h"
 #include "registers/correspondence/entry_notice.h"
 #include "registers/correspondence/entry_rules.h"
-#include "registers/correspondence/entry_list.h"
 #include "registers/correspondence/register_row.h"
 #include "shell/attachment_view.h"
 #include "shell/kartoteka.h"
@@ -244,7 +245,7 @@ void dokKVKOR::LoadStartValues()
     m_changed = false;
 }
 
-void dokKVKOR::setDocument(const QVariant &key)
+bool dokKVKOR::setDocument(const QVariant &key, const shell::OpenerRow &shown)
 {
     const QString number = key.toString();
     if (m_mode == shell::EditorMode::New) {
@@ -253,8 +254,9 @@ void dokKVKOR::setDocument(const QVariant &key)
         setWindowTitle(editorCaption(m_reg.rodzaj, false));
         UstawNumer();
     } else {
+        if (!PoprawKVKOR(number, shown))
+            return false;
         m_tag = QStringLiteral("Popraw");
-        PoprawKVKOR(number);
         if (m_mode == shell::EditorMode::Duplicate) {
             m_tag = QStringLiteral("Nowy");
             txtData->setValue(m_s.clock->now().date());
@@ -264,6 +266,7 @@ void dokKVKOR::setDocument(const QVariant &key)
     }
     if (m_s.readOnly && m_s.readOnly(m_reg.Indrko))
         lockForViewing();
+    return true;
 }
 
 bool dokKVKOR::viewing() const { return lists::lockedForViewing(*this); }
@@ -305,17 +308,33 @@ void dokKVKOR::ResetForNext()
     m_changed = false;
 }
 
-void dokKVKOR::PoprawKVKOR(const QString &number)
+bool dokKVKOR::PoprawKVKOR(const QString &number, const shell::OpenerRow &shown)
 {
+    std::optional<lists::StoredRow> stored;
+    std::optional<KorEntry> e;
+    shell::AttachmentList attachments;
+    try {
+        stored = lists::loadOpenedRow(
+            *m_s.database, *m_s.dialogs, korEntryVersions(), lists::RowKind::Document, m_reg.Indrko, number, shown,
+            [&](const lists::StoredRow &) {
+                e = readKorEntry(*m_s.database, m_reg.Indrko, number);
+                if (!e)
+                    throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak dokumentu ") + number);
+                attachments =
+                    shell::readAttachments(*m_s.database, {QStringLiteral("KVKOR"), m_reg.Indrko, e->Numer, 0});
+            });
+    } catch (const std::exception &) {
+        report(QStringLiteral("PoprawKVKOR"));
+        return false;
+    }
+    if (!stored)
+        return false;
     try {
         ResetForNext();
         m_mode = m_mode == shell::EditorMode::Duplicate ? m_mode : shell::EditorMode::Edit;
         tabAdres->setTabVisible(1, false);
         setWindowTitle(editorCaption(m_reg.rodzaj, true));
-        m_loaded = readKorEntryVersion(*m_s.database, m_reg.Indrko, number);
-        const std::optional<KorEntry> e = readKorEntry(*m_s.database, m_reg.Indrko, number);
-        if (!e)
-            throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak dokumentu ") + number);
+        m_loaded = stored->version;
         txtNumer->setText(e->Numer);
         enable(txtNumer, numberEditable());
         m_previousNumber = txtNumer->text();
@@ -351,8 +370,7 @@ void dokKVKOR::PoprawKVKOR(const QString &number)
         }
         m_previousIndoso = e->Indoso;
         txtUwagi->setPlainText(e->Uwagi);
-        m_attachments = {};
-        shell::ZrodloOdczyt(*m_s.database, m_attachments, {QStringLiteral("KVKOR"), m_reg.Indrko, txtNumer->text(), 0});
+        m_attachments = attachments;
         showAttachments();
         if (m_reg.Akceptacja) {
             cbAkceptacja->show();
@@ -371,6 +389,7 @@ void dokKVKOR::PoprawKVKOR(const QString &number)
         m_mode = shell::EditorMode::New;
         ResetForNext();
     }
+    return true;
 }
 
 // ---- companions ----

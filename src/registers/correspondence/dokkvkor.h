@@ -99,8 +99,8 @@ public:
     void setKarParent(const QString &listName) override { m_parentList = listName; }
     void setMode(shell::EditorMode mode) override { m_mode = mode; }
     // Opens the entry for the mode set: a new entry of today, or the stored entry of that
-    // number for a correction or a duplicate.
-    void setDocument(const QVariant &key) override;
+    // number for a correction or a duplicate, the one the opener showed alone (PoprawKVKOR).
+    bool setDocument(const QVariant &key, const shell::OpenerRow &shown = {}) override;
     shell::EditorMode mode() const override { return m_mode; }
     // The program asked about unsaved changes before it opened another database: the editor
     // closes without asking again.
@@ -115,7 +115,10 @@ public:
     void WpiszSWKON(qint32 indkon) override;
 
     void UstawNumer();
-    void PoprawKVKOR(const QString &number);
+    // Loads the stored entry of that number, the one `shown` names, with its attachments, in one
+    // read with the check that it is that entry; false where it is not (told) or cannot be read
+    // (reported), with nothing of the editor changed.
+    bool PoprawKVKOR(const QString &number, const shell::OpenerRow &shown = {});
     void ArrangeForRegister();
     void LoadStartValues();
     void ResetForNext();

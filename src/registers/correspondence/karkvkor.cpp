@@ -190,7 +190,7 @@ void karKVKOR::cmdNowy_Click()
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
     if (m_services.openEditor)
-        m_services.openEditor(shell::EditorMode::New, QString());
+        m_services.openEditor(shell::EditorMode::New, QString(), std::nullopt);
 }
 
 void karKVKOR::cmdPopraw_Click()
@@ -201,8 +201,7 @@ void karKVKOR::cmdPopraw_Click()
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
-    if (m_services.openEditor && shownToOpen())
-        m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+    openShown(shell::EditorMode::Edit);
 }
 
 bool karKVKOR::KarMarkedRowsStored()
@@ -210,9 +209,12 @@ bool karKVKOR::KarMarkedRowsStored()
     return !m_services.state || markedRowsStored(korEntryVersions(), m_services.state->KorRejestr.Indrko);
 }
 
-bool karKVKOR::shownToOpen()
+void karKVKOR::openShown(shell::EditorMode mode)
 {
-    return !m_services.state || shownRowToOpen(currentRow(), korEntryVersions(), m_services.state->KorRejestr.Indrko, currentNumber());
+    if (m_services.openEditor)
+        openShownRow(currentRow(), [this, mode](std::optional<qint64> identity) {
+            return m_services.openEditor(mode, currentNumber(), identity);
+        });
 }
 
 void karKVKOR::mnuDuplikuj_Click()
@@ -221,8 +223,7 @@ void karKVKOR::mnuDuplikuj_Click()
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
-    if (m_services.openEditor && shownToOpen())
-        m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+    openShown(shell::EditorMode::Duplicate);
 }
 
 void karKVKOR::cmdUsun_Click()

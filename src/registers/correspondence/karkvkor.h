@@ -36,7 +36,8 @@ struct KorListServices {
     // The list became the active window (true) or stopped being it.
     std::function<void(bool active, bool sumsShown)> activation;
     // Opens the entry editor for a new entry, or for the entry of that number.
-    std::function<void(shell::EditorMode mode, const QString &number)> openEditor;
+    // False where the editor loaded nothing: the document the row showed is gone (told).
+    std::function<bool(shell::EditorMode mode, const QString &number, std::optional<qint64> identity)> openEditor;
     // The move between registers.
     std::function<bool()> editOwnOnly;
     std::function<bool(const QDate &)> periodDefined;
@@ -95,9 +96,9 @@ protected:
     void windowActivated(bool active) override;
 
 private:
-    // The current row's document, before an editor opens on it: stored under its number still
-    // (ListWindow::shownRowToOpen).
-    bool shownToOpen();
+    // The editor opened in `mode` on the current row's document, the one the row showed alone
+    // (ListWindow::openShownRow).
+    void openShown(shell::EditorMode mode);
     void buildFilterBar();
     void load();
     QString currentNumber() const;

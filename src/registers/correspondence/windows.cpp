@@ -30,22 +30,25 @@ namespace {
 const QString kEditor = QStringLiteral("dokKVKOR");
 
 // Opens the entry editor through the registry of windows; it comes with its own part of the
-// program, and until it is there the user is told so.
-void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &number)
+// program, and until it is there the user is told so. False where the editor loaded nothing.
+bool openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode,
+                     const QString &number, std::optional<qint64> identity)
 {
     if (!windows.find(kEditor) && !windows.factory(kEditor)) {
         main.session().dialogService().message(
             QStringLiteral("Okno „Korespondencja” nie jest jeszcze dostępne w tej wersji programu."), core::programTitle(),
             ui::Buttons::Ok, ui::Icon::Information);
-        return;
+        return true;
     }
     lists::dropLockedEditor(windows, kEditor);
-    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVKOR"), mode, number);
+    QWidget *window =
+        shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVKOR"), mode, number, {identity});
     if (!window)
-        return;
+        return false;
     window->show();
     window->raise();
     window->activateWindow();
+    return true;
 }
 
 KorListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
@@ -61,7 +64,9 @@ KorListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
             main.showRegisterCombo(QStringLiteral("SWRKO"));
         core::KarMenuEnable(main.session(), active, active && sumsShown);
     };
-    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number) { openEntryEditor(main, windows, mode, number); };
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number, std::optional<qint64> identity) {
+        return openEntryEditor(main, windows, mode, number, identity);
+    };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
     s.periodDefined = lists::periodCheck(session.database(), session.dialogService());
     s.mayEditRegister = [&session](qint32 id) {

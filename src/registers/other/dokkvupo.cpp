@@ -4,8 +4,9 @@
 #include "core/email.h"
 #include "core/locked_retry.h"
 #include "core/rights.h"
-#include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
+#include "lists/form_helpers.h"
+#include "lists/opened_row.h"
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -252,7 +253,7 @@ void dokKVUPO::stamp(QCheckBox *box, QLabel *label)
                                     : QString());
 }
 
-void dokKVUPO::setDocument(const QVariant &key)
+bool dokKVUPO::setDocument(const QVariant &key, const shell::OpenerRow &shown)
 {
     switch (m_mode) {
     case shell::EditorMode::New:
@@ -263,11 +264,13 @@ void dokKVUPO::setDocument(const QVariant &key)
         m_tag = QStringLiteral("Nowy");
         break;
     case shell::EditorMode::Edit:
+        if (!PoprawKVUPO(key.toString(), shown))
+            return false;
         m_tag = QStringLiteral("Popraw");
-        PoprawKVUPO(key.toString());
         break;
     case shell::EditorMode::Duplicate: {
-        PoprawKVUPO(key.toString());
+        if (!PoprawKVUPO(key.toString(), shown))
+            return false;
         m_mode = shell::EditorMode::New;
         m_tag = QStringLiteral("Nowy");
         m_previousNumber.clear();
@@ -291,6 +294,7 @@ void dokKVUPO::setDocument(const QVariant &key)
     }
     if (m_s.readOnly && m_s.readOnly(registerId()))
         lockForViewing();
+    return true;
 }
 
 bool dokKVUPO::viewing() const { return lists::lockedForViewing(*this); }
@@ -300,17 +304,32 @@ void dokKVUPO::lockForViewing()
     lists::lockForViewing(*this, *lstZrodlo, {cmdZamknij, cmdZrodloPodglad, txtTresc}, m_s.readOnlyBackground);
 }
 
-void dokKVUPO::PoprawKVUPO(const QString &number)
+bool dokKVUPO::PoprawKVUPO(const QString &number, const shell::OpenerRow &shown)
 {
+    std::optional<lists::StoredRow> stored;
+    std::optional<UpoDocument> d;
+    shell::AttachmentList files;
+    try {
+        stored = lists::loadOpenedRow(
+            *m_s.database, dialogs(), upoDocumentVersions(), lists::RowKind::Document, registerId(), number, shown,
+            [&](const lists::StoredRow &) {
+                d = readUpoDocument(*m_s.database, registerId(), number);
+                if (!d)
+                    throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak dokumentu ") + number);
+                files = shell::readAttachments(*m_s.database, {QStringLiteral("KVUPO"), registerId(), d->Numer, 0});
+            });
+    } catch (const std::exception &) {
+        showError(QStringLiteral("PoprawKVUPO"));
+        return false;
+    }
+    if (!stored)
+        return false;
     try {
         ResetForNext();
         const KindLayout &k = kindLayout(registerKind());
         setWindowTitle(QString::fromUtf16(k.caption) + QStringLiteral(" [Poprawa]"));
         m_mode = shell::EditorMode::Edit;
-        m_loaded = readUpoDocumentVersion(*m_s.database, registerId(), number);
-        const std::optional<UpoDocument> d = readUpoDocument(*m_s.database, registerId(), number);
-        if (!d)
-            return;
+        m_loaded = stored->version;
         const QScopedValueRollback<bool> loading(m_loading, true);
         txtNumer->setText(d->Numer);
         m_previousNumber = d->Numer;
@@ -347,8 +366,6 @@ void dokKVUPO::PoprawKVUPO(const QString &number)
                 box->setEnabled(label.second.isEmpty() || admin);
             }
         }
-        shell::AttachmentList files;
-        shell::ZrodloOdczyt(*m_s.database, files, {QStringLiteral("KVUPO"), registerId(), d->Numer, 0});
         setFiles(files);
         m_loadedFiles = files;
         lists::DataChangedSet(*this, false);
@@ -359,6 +376,7 @@ void dokKVUPO::PoprawKVUPO(const QString &number)
         showError(QStringLiteral("PoprawKVUPO"));
         ResetForNext();
     }
+    return true;
 }
 
 void dokKVUPO::ResetForNext()

@@ -49,7 +49,8 @@ public:
     void setMode(shell::EditorMode mode) override { m_mode = mode; }
     // New: a new document of the active register dated today; Edit: the stored document of that
     // number; Duplicate: the stored document as a new one, dated today, without its approvals.
-    void setDocument(const QVariant &key) override;
+    // The stored document is the one the opener showed alone (PoprawKVUPO).
+    bool setDocument(const QVariant &key, const shell::OpenerRow &shown = {}) override;
     shell::EditorMode mode() const override { return m_mode; }
     void BaseChange() override;
     void RejestrChange() override;
@@ -63,8 +64,10 @@ public:
 
     // Proposes the number of a new document and unlocks the box where the user may write it.
     void UstawNumer();
-    // Loads the stored document for correction.
-    void PoprawKVUPO(const QString &number);
+    // Loads the stored document for correction, the one `shown` names, with its attachments, in
+    // one read with the check that it is that document; false where it is not (told) or cannot be
+    // read (reported), with nothing of the editor changed.
+    bool PoprawKVUPO(const QString &number, const shell::OpenerRow &shown = {});
     // Checks and saves the document; true when it was saved or there was nothing to save.
     // True when the document loaded for correction is no longer stored under its number.
     bool goneSinceLoaded() const;

@@ -193,7 +193,7 @@ void karKVUPO::cmdNowy_Click()
     if (m_services.state && !shell::SprawdzUpoRejestr(*m_services.state, dialogs()))
         return;
     if (m_services.openEditor)
-        m_services.openEditor(shell::EditorMode::New, QString());
+        m_services.openEditor(shell::EditorMode::New, QString(), std::nullopt);
 }
 
 void karKVUPO::cmdPopraw_Click()
@@ -202,21 +202,22 @@ void karKVUPO::cmdPopraw_Click()
     // viewing.
     if (currentRow() < 0)
         return;
-    if (m_services.openEditor && shownToOpen())
-        m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+    openShown(shell::EditorMode::Edit);
 }
 
-bool karKVUPO::shownToOpen()
+void karKVUPO::openShown(shell::EditorMode mode)
 {
-    return shownRowToOpen(currentRow(), upoDocumentVersions(), activeRegister(), currentNumber());
+    if (m_services.openEditor)
+        openShownRow(currentRow(), [this, mode](std::optional<qint64> identity) {
+            return m_services.openEditor(mode, currentNumber(), identity);
+        });
 }
 
 void karKVUPO::mnuDuplikuj_Click()
 {
     if (!cmdNowy->isEnabled() || currentRow() < 0 || refusedAsViewOnly())
         return;
-    if (m_services.openEditor && shownToOpen())
-        m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+    openShown(shell::EditorMode::Duplicate);
 }
 
 void karKVUPO::cmdUsun_Click()

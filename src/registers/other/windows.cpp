@@ -66,15 +66,19 @@ namespace {
 const QString kEditor = QStringLiteral("dokKVUPO");
 
 // Opens the one document editor through the registry of windows, in the mode the list chose.
-void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &number)
+// False where the editor loaded nothing.
+bool openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode,
+                        const QString &number, std::optional<qint64> identity)
 {
     lists::dropLockedEditor(windows, kEditor);
-    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVUPO"), mode, number);
+    QWidget *window =
+        shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVUPO"), mode, number, {identity});
     if (!window)
-        return;
+        return false;
     window->showNormal();
     window->raise();
     window->activateWindow();
+    return true;
 }
 
 UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
@@ -93,8 +97,8 @@ UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
             main.showRegisterCombo(QStringLiteral("SWRUP"));
         core::KarMenuEnable(main.session(), active, active && sumsShown);
     };
-    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number) {
-        openDocumentEditor(main, windows, mode, number);
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number, std::optional<qint64> identity) {
+        return openDocumentEditor(main, windows, mode, number, identity);
     };
     s.periodDefined = lists::periodCheck(session.database(), session.dialogService());
     s.mayEditRegister = [&session](qint32 id) {

@@ -360,14 +360,12 @@ void DocumentPicker::Wpisz(const QString &mode)
             std::optional<PickedDocument> picked;
             if (purchase()) {
                 lists::ShownRow shown = shownRow(row, zakDocumentVersions(), registerId, number);
-                // What is told comes without the hourglass.
+                // What is told comes without the hourglass. The document and its rows are read
+                // in one read with the check: they are the document the row showed.
                 busy.restore();
-                told = !lists::checkShownRow(command, shown);
-                if (!told)
+                told = !lists::checkShownRow(command, shown, [&](const lists::StoredRow &) {
                     picked = readPickedDocument(*environment().database, m_pickerKind, registerId, number, shown.identity);
-                // Gone between the check and the read: told so.
-                if (!told && !picked)
-                    told = !lists::checkShownRow(command, shown);
+                });
             } else if (const std::optional<lists::RowFate> fate = salesRowChanged(row)) {
                 busy.restore();
                 environment().dialogs->message(

@@ -281,7 +281,7 @@ std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, c
                             return true;
                         });
     out->rates = rates;
-    shell::ZrodloOdczyt(database, out->attachments, {QStringLiteral("ZADOK"), indrza, number, 0});
+    out->attachments = shell::readAttachments(database, {QStringLiteral("ZADOK"), indrza, number, 0});
     return out;
 }
 

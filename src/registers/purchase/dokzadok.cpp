@@ -2,12 +2,13 @@
 
 #include "core/error_report.h"
 #include "lists/form_helpers.h"
+#include "lists/opened_row.h"
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvgrid.h"
-#include "platform/controls/field_focus.h"
 #include "platform/controls/drvnumber.h"
+#include "platform/controls/field_focus.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
@@ -49,6 +50,18 @@ enum RateColumn { RateNet, RateCode, RateVat, RateGross, RateValue, RateRemarks 
 QVariant moneyValue(const std::optional<Money> &m) { return m ? QVariant::fromValue(*m) : QVariant(); }
 QVariant dateValue(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
 bool chosen(const QVariant &v) { return v.isValid() && !v.isNull() && !v.toString().isEmpty(); }
+
+// The register's rates with no amounts and no remarks.
+QList<ZakRateRow> blankRates(QList<ZakRateRow> rates)
+{
+    for (ZakRateRow &r : rates) {
+        r.net.reset();
+        r.vat.reset();
+        r.gross.reset();
+        r.uwagi.clear();
+    }
+    return rates;
+}
 
 }  // namespace
 
@@ -574,13 +587,7 @@ void dokZADOK::ResetForNext()
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
     const QDate date = m_data->date();
     ZakDocument empty;
-    empty.rates = m_rateRows;
-    for (ZakRateRow &r : empty.rates) {
-        r.net.reset();
-        r.vat.reset();
-        r.gross.reset();
-        r.uwagi.clear();
-    }
+    empty.rates = blankRates(m_rateRows);
     empty.wlascIndoso = m_services.userSymbol ? m_services.userSymbol() : QString();
     empty.data = date;
     // The currency goes back to what the register gives, so the next document can be saved.
@@ -596,14 +603,26 @@ void dokZADOK::ResetForNext()
     m_changed = false;
 }
 
-bool dokZADOK::PoprawZADOK(const QString &number)
+bool dokZADOK::PoprawZADOK(const QString &number, const shell::OpenerRow &shown)
 {
-    ResetForNext();
     const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    std::optional<ZakDocument> doc;
     try {
-        const std::optional<ZakDocument> doc = readDocument(*m_services.database, reg, number, m_rateRows);
-        if (!doc)
+        if (!lists::loadOpenedRow(*m_services.database, *m_services.dialogs, zakDocumentVersions(),
+                                  lists::RowKind::Document, reg, number, shown, [&](const lists::StoredRow &) {
+                                      doc = readDocument(*m_services.database, reg, number, blankRates(m_rateRows));
+                                      if (!doc)
+                                          throw db::Error(db::ErrorCode::NoCurrentRecord,
+                                                          QStringLiteral("Brak dokumentu ") + number);
+                                  }))
             return false;
+    } catch (const std::exception &) {
+        if (m_services.errorShow)
+            m_services.errorShow(windowTitle() + QStringLiteral(":PoprawZADOK"));
+        return false;
+    }
+    ResetForNext();
+    try {
         showDocument(*doc);
         {
             const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
@@ -626,7 +645,7 @@ bool dokZADOK::PoprawZADOK(const QString &number)
 
 void dokZADOK::setMode(shell::EditorMode mode) { m_mode = mode; }
 
-void dokZADOK::setDocument(const QVariant &key)
+bool dokZADOK::setDocument(const QVariant &key, const shell::OpenerRow &shown)
 {
     const QString number = key.toString();
     if (m_mode == shell::EditorMode::New) {
@@ -635,11 +654,14 @@ void dokZADOK::setDocument(const QVariant &key)
         setWindowTitle(kindCaption());
         UstawNumer();
         lockIfViewOnly();
-        return;
+        return true;
     }
     const shell::EditorMode wanted = m_mode;
     m_mode = shell::EditorMode::Edit;
-    PoprawZADOK(number);
+    if (!PoprawZADOK(number, shown)) {
+        m_mode = wanted;
+        return false;
+    }
     if (wanted == shell::EditorMode::Duplicate) {
         // A new document filled from the stored one: no old number, no approvals of its own.
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
@@ -659,6 +681,7 @@ void dokZADOK::setDocument(const QVariant &key)
         onDepartmentChanged();
     }
     lockIfViewOnly();
+    return true;
 }
 
 ZakSaveContext dokZADOK::saveContext() const

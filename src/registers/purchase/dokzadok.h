@@ -101,7 +101,8 @@ public:
     bool closeWithQuestion() override;
     void setKarParent(const QString &listName) override { m_parentList = listName; }
     void setMode(shell::EditorMode mode) override;
-    void setDocument(const QVariant &key) override;
+    // The stored document is the one the opener showed alone (PoprawZADOK).
+    bool setDocument(const QVariant &key, const shell::OpenerRow &shown = {}) override;
     shell::EditorMode mode() const override { return m_mode; }
     void BaseChange() override;
     void RejestrChange() override;
@@ -117,8 +118,10 @@ public:
     void UstawNumer();
     // Clears the editor for the next document, keeping the registration date.
     void ResetForNext();
-    // Loads a stored document (its number) of the active register.
-    bool PoprawZADOK(const QString &number);
+    // Loads a stored document (its number) of the active register, the one `shown` names, with
+    // its rates and attachments, in one read with the check that it is that document; false where
+    // it is not (told) or cannot be read (reported), with nothing of the editor changed.
+    bool PoprawZADOK(const QString &number, const shell::OpenerRow &shown = {});
     // "&Zapisz": true when the document was saved.
     bool ZapiszDokument();
     // The document as the boxes hold it.

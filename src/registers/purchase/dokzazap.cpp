@@ -202,25 +202,23 @@ void dokZAZAP::LoadSettlement()
             if (m_documentKind->Exists(m_parameters.parInddok))
                 m_documentKind->setValue(m_parameters.parInddok);
         }
-        // The version before the fields: a save in between is asked about once too often, never
-        // missed. The document the list showed, by its identity, in whatever version it is stored.
+        // The document the list showed, by its identity, in whatever version it is stored, its
+        // version and fields read in one read with that check.
         lists::ShownRowCommand command;
         command.database = &database;
         command.anyVersion = true;
         const lists::ShownRow shown = lists::shownInRegister(zakDocumentVersions(), lists::RowKind::Document, m_parameters.parIndrza,
                                                              m_parameters.parNumer, m_parameters.parIdent);
-        for (;;) {
-            const lists::StoredRow stored = lists::readShownRow(command, shown);
-            m_version = stored.version;
-            if (!m_parameters.parIdent || stored.fate.kind == lists::RowFate::Kind::AsSeen)
-                break;
-            if (const std::optional<lists::RowFate> fate = lists::lookUpShownRow(database, shown, stored)) {
-                m_gone = *fate;
-                return;
-            }
+        std::optional<SettlementDocument> document;
+        const lists::StoredRow stored = lists::loadShownRow(command, shown, [&](const lists::StoredRow &) {
+            document =
+                readSettlementDocument(database, m_parameters.parIndrza, m_parameters.parInddok, m_parameters.parNumer);
+        });
+        if (m_parameters.parIdent && stored.fate.kind != lists::RowFate::Kind::AsSeen) {
+            m_gone = stored.fate;
+            return;
         }
-        const std::optional<SettlementDocument> document =
-            readSettlementDocument(database, m_parameters.parIndrza, m_parameters.parInddok, m_parameters.parNumer);
+        m_version = stored.version;
         if (document) {
             m_number->setText(document->numdok);
             m_currency->setText(document->indwal);

@@ -301,27 +301,28 @@ void karZADOK::cmdNowy_Click()
         return;
     }
     if (m_services.openEditor)
-        m_services.openEditor(shell::EditorMode::New, QString());
+        m_services.openEditor(shell::EditorMode::New, QString(), std::nullopt);
 }
 
 void karZADOK::cmdPopraw_Click()
 {
-    if (currentRow() < 0 || !m_services.openEditor || !shownToOpen())
-        return;
-    m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+    if (currentRow() >= 0)
+        openShown(shell::EditorMode::Edit);
 }
 
 void karZADOK::mnuDuplikuj_Click()
 {
-    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || !m_services.openEditor || refusedAsViewOnly() || !shownToOpen())
+    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || refusedAsViewOnly())
         return;
-    m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+    openShown(shell::EditorMode::Duplicate);
 }
 
-bool karZADOK::shownToOpen()
+void karZADOK::openShown(shell::EditorMode mode)
 {
-    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-    return shownRowToOpen(currentRow(), zakDocumentVersions(), reg, currentNumber());
+    if (m_services.openEditor)
+        openShownRow(currentRow(), [this, mode](std::optional<qint64> identity) {
+            return m_services.openEditor(mode, currentNumber(), identity);
+        });
 }
 
 void karZADOK::cmdUsun_Click()

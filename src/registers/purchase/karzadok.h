@@ -52,7 +52,8 @@ struct ZakListServices {
     // the wizard), the VAT rates dictionary, the editor and the settlement of a row.
     std::function<bool()> checkRegister;
     std::function<void()> openVatRates;
-    std::function<void(shell::EditorMode mode, const QString &number)> openEditor;
+    // False where the editor loaded nothing: the document the row showed is gone (told).
+    std::function<bool(shell::EditorMode mode, const QString &number, std::optional<qint64> identity)> openEditor;
     // `identity`: the document's as the list showed it.
     std::function<void(const QString &column, const QString &inddok, const QString &number, const QDate &data,
                        std::optional<qint64> identity)>
@@ -114,9 +115,9 @@ protected:
     void gridDoubleClicked(int column) override;
 
 private:
-    // The current row's document, before an editor opens on it: stored under its number still
-    // (ListWindow::shownRowToOpen).
-    bool shownToOpen();
+    // The editor opened in `mode` on the current row's document, the one the row showed alone
+    // (ListWindow::openShownRow).
+    void openShown(shell::EditorMode mode);
     void buildFilterBar();
     void load();
     void fillKinds();

@@ -118,7 +118,9 @@ ZakListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     s.mayEditRegister = [&session](qint32 id) { return lists::editableRegisters(rightsOf(session), kRegisterTable)(id); };
     s.checkRegister = [&main, &session] { return shell::SprawdzZakRejestr(main.state(), session.dialogService()); };
     s.openVatRates = [&main] { main.mnuSloStawkiVAT_Click(); };
-    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number) { openPurchaseEditor(windows, &main, mode, number); };
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number, std::optional<qint64> identity) {
+        return openPurchaseEditor(windows, &main, mode, number, identity);
+    };
     s.settle = [&main, &session](const QString &column, const QString &inddok, const QString &number, const QDate &data,
                                  std::optional<qint64> identity) {
         shell::RozliczDokZak(column, inddok, number, data, main.state(), session.dialogService(), identity);
@@ -147,17 +149,19 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
 
 }  // namespace
 
-void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::EditorMode mode, const QString &number)
+bool openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::EditorMode mode, const QString &number,
+                        std::optional<qint64> identity)
 {
     if (auto *open = windows.findAs<shell::DocumentEditor>(kEditor); open && !open->closeWithQuestion())
-        return;
+        return true;
     lists::dropLockedEditor(windows, kEditor);
-    QWidget *window = shell::openDocumentEditor(windows, kEditor, owner, kList, mode, number);
+    QWidget *window = shell::openDocumentEditor(windows, kEditor, owner, kList, mode, number, {identity});
     if (!window)
-        return;
+        return false;
     window->showNormal();
     window->raise();
     window->activateWindow();
+    return true;
 }
 
 void registerPurchaseWindows(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)

@@ -12,6 +12,7 @@
 #include "scheduler/calendar/note_commands.h"
 #include "scheduler/notes/card_list.h"
 #include "scheduler/notes/layout_grid.h"
+#include "scheduler/notes/note_editor_open.h"
 #include "shell/child_activation.h"
 #include "shell/editors.h"
 #include "shell/layout_memory.h"
@@ -420,36 +421,16 @@ QString karTETER::cellHour() const
 
 // ---------------------------------------------------------------- New, Edit, Delete
 
-shell::NoteEditor *karTETER::editor(bool correction)
+shell::NoteEditor *karTETER::editor()
 {
-    QWidget *opened = m_e.s.windows ? m_e.s.windows->find(QStringLiteral("dokKVTER")) : nullptr;
-    if (!opened) {
-        opened = m_e.s.createWindow ? m_e.s.createWindow(QStringLiteral("dokKVTER"), window()) : nullptr;
-        if (!opened)
-            return nullptr;
-        if (m_e.s.windows)
-            m_e.s.windows->add(QStringLiteral("dokKVTER"), opened);
-    }
-    auto *e = dynamic_cast<shell::NoteEditor *>(opened);
+    auto *e = dynamic_cast<shell::NoteEditor *>(noteEditorWindow(m_e.s, window()));
     if (!e)
         return nullptr;
     e->setKarParent(QStringLiteral("karTETER"));
-    e->setMode(correction ? shell::EditorMode::Edit : shell::EditorMode::New);
+    e->setMode(shell::EditorMode::New);
+    e->UstawDokument(rejestr());
     return e;
 }
-
-namespace {
-
-void showEditor(shell::NoteEditor *e)
-{
-    if (auto *window = dynamic_cast<QWidget *>(e)) {
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
-    }
-}
-
-}  // namespace
 
 void karTETER::cmdNowy_Click()
 {
@@ -464,46 +445,31 @@ void karTETER::cmdNowy_Click()
         return;
     const GridKind s = chosenGrid(cmdNowy);
     ui::BusyCursor busy;
-    shell::NoteEditor *e = editor(false);
+    shell::NoteEditor *e = editor();
     if (!e)
         return;
-    e->UstawDokument(rejestr());
     if (s == GridKind::Notes) {
         e->setData(cellDate());
         e->setHour(cellHour());
     } else if (s == GridKind::Overdue) {
         e->setData(m_shownStart.addDays(-1));
     }
-    showEditor(e);
+    showNoteEditor(*e);
     e->focusField(shell::NoteField::Kind);
     if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
         e->UstawDokument(m_grid.columnRegisters.value(gridTERMI->currentColumn()));
     e->setbZmiana(false);
 }
 
-void karTETER::PoprawDok(shell::NoteEditor &e, const NoteKey &key)
+shell::NoteEditor *karTETER::PoprawDok(const NoteKey &key)
 {
-    try {
-        e.PoprawKVTER(key.indrte, key.numer);
-    } catch (const std::exception &) {
-        // The editor reports what it cannot show.
-    }
-}
-
-bool karTETER::shownNoteToOpen(const NoteKey &key)
-{
-    if (key.isEmpty() || !m_e.s.database)
-        return true;
-    std::optional<UserMessage> told;
-    try {
-        told = noteToOpen(*m_e.s.database, key);
-    } catch (const std::exception &) {
-        return true;  // the editor reports what it cannot show
-    }
-    if (!told)
-        return true;
-    tellResult(told, true);
-    return false;
+    shell::NoteEditor *e = openNoteEditor(
+        m_e.s, window(), QStringLiteral("karTETER"), shell::EditorMode::Edit, [&key](shell::NoteEditor &editor) {
+            return editor.PoprawKVTER(key.indrte, key.numer, {key.version.identity, true});
+        });
+    if (!e)
+        refreshLocked();
+    return e;
 }
 
 void karTETER::cmdPopraw_Click()
@@ -527,14 +493,11 @@ void karTETER::cmdPopraw_Click()
     // A user who may only view opens a note to look at it, and no new one.
     if (key.numer.isEmpty() && readOnly())
         return;
-    if (!shownNoteToOpen(key))
-        return;
-    ui::BusyCursor busy;
-    shell::NoteEditor *e = editor(!key.numer.isEmpty());
-    if (!e)
-        return;
+    shell::NoteEditor *e = nullptr;
     if (key.numer.isEmpty()) {
-        e->UstawDokument(rejestr());
+        ui::BusyCursor busy;
+        if (!(e = editor()))
+            return;
         if (s == GridKind::Notes) {
             e->setData(cellDate());
             e->setHour(cellHour());
@@ -543,11 +506,10 @@ void karTETER::cmdPopraw_Click()
         } else {
             e->setData(m_shownStart.addDays(-1));
         }
-    } else {
-        e->UstawDokument(key.indrte);
-        PoprawDok(*e, key);
+        showNoteEditor(*e);
+    } else if (!(e = PoprawDok(key))) {
+        return;
     }
-    showEditor(e);
     e->focusField(shell::NoteField::Content);
     e->setbZmiana(false);
 }
@@ -636,20 +598,16 @@ void karTETER::openOverdue()
         return;
     if (!m_e.doubleClickOpens || m_e.doubleClickOpens() != u"1" || (key.numer.isEmpty() && readOnly()))
         return;
-    if (!shownNoteToOpen(key))
-        return;
-    ui::BusyCursor busy;
-    shell::NoteEditor *e = editor(!key.numer.isEmpty());
-    if (!e)
-        return;
-    e->UstawDokument(key.indrte);
-    if (!key.numer.isEmpty()) {
-        PoprawDok(*e, key);
-    } else {
-        e->UstawDokument(rejestr());
+    shell::NoteEditor *e = nullptr;
+    if (key.numer.isEmpty()) {
+        ui::BusyCursor busy;
+        if (!(e = editor()))
+            return;
         e->setData(m_e.s.clock->today().addDays(-1));
+        showNoteEditor(*e);
+    } else if (!(e = PoprawDok(key))) {
+        return;
     }
-    showEditor(e);
     e->setbZmiana(false);
 }
 

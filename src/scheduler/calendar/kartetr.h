@@ -66,9 +66,6 @@ public:
     // ---- the window's own members ----
     void UstawWidokGrid(const QDate &data);
     void UsunDok(const QString &opcja);
-    // Before an editor opens on the note shown: true where it is stored under its number still;
-    // else the user is told what became of it and the calendar is read again.
-    bool shownNoteToOpen(const NoteKey &key);
     bool MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr);
     ViewKind view() const { return m_view; }
     // The toolbar's commands by their tags ("rejestry", "tydzien", "dzien", "poprzedni", ...).
@@ -129,8 +126,13 @@ private:
     bool readOnly() const;
     QString user() const;
     QString widthFlag() const;
-    shell::NoteEditor *editor(bool correction);
-    void PoprawDok(shell::NoteEditor &e, const NoteKey &key);
+    // The note editor prepared for a new note of the active register, loaded when it is not, not
+    // yet shown.
+    shell::NoteEditor *editor();
+    // The note editor opened and shown on the note the calendar showed, the one of its identity
+    // alone; where that note is not stored under its number, the editor loaded nothing (told),
+    // the calendar is read again and null is given.
+    shell::NoteEditor *PoprawDok(const NoteKey &key);
     void openOverdue();
     void shiftPeriod(int direction, bool key);
     void ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, bool withModifier);

@@ -114,22 +114,6 @@ CommandResult calendarDeleteRefusal(db::Database &database, const NoteKey &k, co
     }
 }
 
-std::optional<UserMessage> noteToOpen(db::Database &database, const NoteKey &k)
-{
-    lists::ShownRowCommand command = calendarCommand(database, QString(), QStringLiteral("Nic nie zostało otwarte."));
-    command.anyVersion = true;
-    const lists::ShownRow shown = shownNote(k);
-    for (;;) {
-        lists::StoredRow stored = lists::readShownRow(command, shown);
-        if (stored.fate.kind == lists::RowFate::Kind::AsSeen)
-            return std::nullopt;
-        if (const std::optional<lists::RowFate> fate = lists::lookUpShownRow(database, shown, stored)) {
-            stored.fate = *fate;
-            return notAsShown(command, shown, stored).message;
-        }
-    }
-}
-
 CommandResult deleteFromCalendar(db::Database &database, const NoteKey &k, const QString &user)
 {
     return writeAsShown(database, k, user, kNothingDeleted, [&](const lists::StoredRow &stored) -> CommandResult {

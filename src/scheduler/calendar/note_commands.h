@@ -45,11 +45,6 @@ CommandResult calendarDeleteRefusal(db::Database &database, const NoteKey &key, 
 // failure is thrown.
 CommandResult deleteFromCalendar(db::Database &database, const NoteKey &key, const QString &user);
 
-// Before an editor opens on the note the calendar showed ("Popraw", a double click): nothing where
-// that note is stored under its number still, in whatever version; else what the user is told of
-// it (the calendar is to be read again). A database failure is thrown.
-std::optional<UserMessage> noteToOpen(db::Database &database, const NoteKey &key);
-
 // The note's new status, stamped with the moment, in one transaction. A database failure is thrown.
 CommandResult setStatusFromCalendar(db::Database &database, const NoteKey &key, qint32 indstt, const QDateTime &now,
                                     const QString &user);

@@ -4,8 +4,9 @@
 #include "core/locked_retry.h"
 #include "core/period_check.h"
 #include "core/rights.h"
-#include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
+#include "lists/form_helpers.h"
+#include "lists/opened_row.h"
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -13,8 +14,8 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/escape_key.h"
-#include "scheduler/notes/hours_minutes.h"
 #include "scheduler/notes/hour_box.h"
+#include "scheduler/notes/hours_minutes.h"
 #include "scheduler/notes/recurrence.h"
 #include "scheduler/notes/row_check.h"
 #include "shell/kartoteka.h"
@@ -372,50 +373,68 @@ void dokKVTER::UstawDokument(qint32 indrte)
     m_changed = false;
 }
 
-void dokKVTER::load(qint32 indrte, const QString &numer)
+bool dokKVTER::load(qint32 indrte, const QString &numer, const shell::OpenerRow &shown)
 {
-    m_activeRegister = indrte;
-    WyczyscDokument();
-    m_loaded = readNoteVersion(*m_s.database, indrte, numer);
-    db::Recordset rs = m_s.database->openRecordset(QStringLiteral("SELECT * FROM kvter WHERE Indrte = ? AND Numer = ?"),
-                                               {indrte, numer});
-    if (rs.eof())
-        throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Notatka nr %1 nie istnieje.").arg(numer));
-    txtNumer->setText(rowText(rs, QStringLiteral("Numer")));
-    m_loadedNumber = txtNumer->text();
-    txtData->setValue(rs.field(QStringLiteral("Data")).toDate());
-    const db::Field godz = rs.field(QStringLiteral("Godz"));
-    txtGodz->set(godz.isNull() ? QString() : godz.toTime().toString(QStringLiteral("HH:mm")));
-    const db::Field time = rs.field(QStringLiteral("CzasTrw"));
-    cmbCzasTrw->setValue(QVariant());
-    if (!time.isNull())
-        cmbCzasTrw->setItemText(CzasNaTekst(float(time.toDouble())));
-    cmbStatus->setValue(rs.value(QStringLiteral("Indstt")));
-    cmbRodzaj->setValue(rs.value(QStringLiteral("Indrnt")));
-    txtTresc->setPlainText(rowText(rs, QStringLiteral("Tresc")));
-    txtUwagi->setPlainText(rowText(rs, QStringLiteral("Uwagi")));
-    txtOpis->setPlainText(rowText(rs, QStringLiteral("Opis")));
-    m_storedOwner = rs.value(QStringLiteral("Indoso"));
-    labIndoso->setText(authorLabel(rs.field(QStringLiteral("Datazap")).toDateTime(), m_storedOwner));
-}
-
-void dokKVTER::PoprawKVTER(qint32 indrte, const QString &numer)
-{
-    m_mode = NoteMode::Correction;
+    std::optional<lists::StoredRow> stored;
+    std::optional<db::Recordset> read;
     try {
-        load(indrte, numer);
-        m_mode = NoteMode::Correction;
-        setTitle();
-        lock(noteLocked(m_mode, m_storedOwner, symbol(), m_s.user && m_s.user->Admin));
+        stored = lists::loadOpenedRow(
+            *m_s.database, *m_s.dialogs, noteVersions(), lists::RowKind::Note, indrte, numer, shown,
+            [&](const lists::StoredRow &) {
+                read.emplace(m_s.database->openRecordset(
+                    QStringLiteral("SELECT * FROM kvter WHERE Indrte = ? AND Numer = ?"), {indrte, numer}));
+                if (read->eof())
+                    throw db::Error(db::ErrorCode::NoCurrentRecord,
+                                    QStringLiteral("Notatka nr %1 nie istnieje.").arg(numer));
+            });
+    } catch (const std::exception &) {
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":PoprawKVTER"));
+        return false;
+    }
+    if (!stored)
+        return false;
+    UstawDokument(indrte);
+    try {
+        WyczyscDokument();
+        m_loaded = stored->version;
+        db::Recordset &rs = *read;
+        txtNumer->setText(rowText(rs, QStringLiteral("Numer")));
+        m_loadedNumber = txtNumer->text();
+        txtData->setValue(rs.field(QStringLiteral("Data")).toDate());
+        const db::Field godz = rs.field(QStringLiteral("Godz"));
+        txtGodz->set(godz.isNull() ? QString() : godz.toTime().toString(QStringLiteral("HH:mm")));
+        const db::Field time = rs.field(QStringLiteral("CzasTrw"));
+        cmbCzasTrw->setValue(QVariant());
+        if (!time.isNull())
+            cmbCzasTrw->setItemText(CzasNaTekst(float(time.toDouble())));
+        cmbStatus->setValue(rs.value(QStringLiteral("Indstt")));
+        cmbRodzaj->setValue(rs.value(QStringLiteral("Indrnt")));
+        txtTresc->setPlainText(rowText(rs, QStringLiteral("Tresc")));
+        txtUwagi->setPlainText(rowText(rs, QStringLiteral("Uwagi")));
+        txtOpis->setPlainText(rowText(rs, QStringLiteral("Opis")));
+        m_storedOwner = rs.value(QStringLiteral("Indoso"));
+        labIndoso->setText(authorLabel(rs.field(QStringLiteral("Datazap")).toDateTime(), m_storedOwner));
     } catch (const std::exception &) {
         if (m_s.reportError)
             m_s.reportError(windowTitle() + QStringLiteral(":PoprawKVTER"));
         WyczyscDokument();
     }
+    return true;
+}
+
+bool dokKVTER::PoprawKVTER(qint32 indrte, const QString &numer, const shell::OpenerRow &shown)
+{
+    if (!load(indrte, numer, shown))
+        return false;
+    m_mode = NoteMode::Correction;
+    setTitle();
+    lock(noteLocked(m_mode, m_storedOwner, symbol(), m_s.user && m_s.user->Admin));
     lists::DataChangedSet(*this, false);
     m_changed = false;
     if (txtTresc->isEnabled())
         txtTresc->setFocus();
+    return true;
 }
 
 void dokKVTER::focusField(shell::NoteField field)
@@ -425,15 +444,10 @@ void dokKVTER::focusField(shell::NoteField field)
         box->setFocus();
 }
 
-void dokKVTER::copyNote(qint32 indrte, const QString &numer, const QDate &today)
+bool dokKVTER::copyNote(qint32 indrte, const QString &numer, const QDate &today, const shell::OpenerRow &shown)
 {
-    try {
-        load(indrte, numer);
-    } catch (const std::exception &) {
-        if (m_s.reportError)
-            m_s.reportError(windowTitle() + QStringLiteral(":PoprawKVTER"));
-        WyczyscDokument();
-    }
+    if (!load(indrte, numer, shown))
+        return false;
     // A copy is a new note of the user who makes it.
     m_mode = NoteMode::Copy;
     m_loadedNumber.clear();
@@ -447,6 +461,7 @@ void dokKVTER::copyNote(qint32 indrte, const QString &numer, const QDate &today)
     labIndoso->setText(symbol());
     lists::DataChangedSet(*this, false);
     m_changed = false;
+    return true;
 }
 
 void dokKVTER::setData(const QDate &data) { txtData->setValue(data); }

@@ -33,8 +33,8 @@ public:
 
     // ---- shell::NoteEditor ----
     void UstawDokument(qint32 indrte) override;
-    void PoprawKVTER(qint32 indrte, const QString &numer) override;
-    void copyNote(qint32 indrte, const QString &numer, const QDate &today) override;
+    bool PoprawKVTER(qint32 indrte, const QString &numer, const shell::OpenerRow &shown = {}) override;
+    bool copyNote(qint32 indrte, const QString &numer, const QDate &today, const shell::OpenerRow &shown = {}) override;
     void setData(const QDate &data) override;
     void setHour(const QString &hour) override;
     void setbZmiana(bool zmiana) override { m_changed = zmiana; }
@@ -93,7 +93,10 @@ private:
     void setTitle();
     void UstawNumerNotatki();
     void UstawWartosciStartowe();
-    void load(qint32 indrte, const QString &numer);
+    // The stored note the opener showed, read in one read with the check that it is that note, in
+    // an editor prepared for its register (UstawDokument); false where it is not (told) or
+    // cannot be read (reported), with nothing of the editor changed.
+    bool load(qint32 indrte, const QString &numer, const shell::OpenerRow &shown);
     void lock(bool locked);
     void recurringClicked(bool enabled);
     void droppedDate();

@@ -1,13 +1,14 @@
 #include "scheduler/notes/karkvter.h"
 
 #include "core/current_user.h"
+#include "lists/filter_bands.h"
 #include "platform/controls/drvcombo.h"
-#include "scheduler/notes/note.h"
-#include "scheduler/notes/status_menu.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "lists/filter_bands.h"
+#include "scheduler/notes/note.h"
+#include "scheduler/notes/note_editor_open.h"
+#include "scheduler/notes/status_menu.h"
 #include "shell/area_buttons.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
@@ -214,23 +215,30 @@ void karKVTER::RejestrChange()
 
 shell::NoteEditor *karKVTER::editor(shell::EditorMode mode)
 {
-    QWidget *opened = m_s.windows ? m_s.windows->find(QStringLiteral("dokKVTER")) : nullptr;
-    if (!opened) {
-        opened = m_s.createWindow ? m_s.createWindow(QStringLiteral("dokKVTER"), window()) : nullptr;
-        if (!opened)
-            return nullptr;
-        if (m_s.windows)
-            m_s.windows->add(QStringLiteral("dokKVTER"), opened);
-    }
-    auto *e = dynamic_cast<shell::NoteEditor *>(opened);
+    auto *e = dynamic_cast<shell::NoteEditor *>(noteEditorWindow(m_s, window()));
     if (!e)
         return nullptr;
     e->setKarParent(name());
     e->setMode(mode);
-    opened->showNormal();
-    opened->raise();
-    opened->activateWindow();
+    showNoteEditor(*e);
     return e;
+}
+
+void karKVTER::openShown(shell::EditorMode mode)
+{
+    const QString numer = currentNumber();
+    openShownRow(currentRow(), [&](std::optional<qint64> identity) {
+        const shell::OpenerRow shown{identity};
+        return openNoteEditor(m_s, window(), name(), mode,
+                              [&](shell::NoteEditor &e) {
+                                  const bool loaded = mode == shell::EditorMode::Duplicate
+                                                          ? e.copyNote(rejestr(), numer, m_s.clock->today(), shown)
+                                                          : e.PoprawKVTER(rejestr(), numer, shown);
+                                  e.setbZmiana(false);
+                                  return loaded;
+                              })
+               != nullptr;
+    });
 }
 
 void karKVTER::cmdNowy_Click()
@@ -249,37 +257,14 @@ void karKVTER::cmdNowy_Click()
 
 void karKVTER::cmdPopraw_Click()
 {
-    const QString numer = currentNumber();
-    if (numer.isEmpty() || !shownRowToOpen(currentRow(), noteVersions(), rejestr(), numer, lists::RowKind::Note))
-        return;
-    ui::BusyCursor busy;
-    try {
-        if (shell::NoteEditor *e = editor(shell::EditorMode::Edit)) {
-            e->UstawDokument(rejestr());
-            e->PoprawKVTER(rejestr(), numer);
-            e->setbZmiana(false);
-        }
-    } catch (const std::exception &) {
-        // A note that cannot be opened is passed over here; the editor reports its own failures.
-    }
+    if (!currentNumber().isEmpty())
+        openShown(shell::EditorMode::Edit);
 }
 
 void karKVTER::mnuDuplikuj_Click()
 {
-    const QString numer = currentNumber();
-    if (numer.isEmpty() || refusedAsViewOnly()
-        || !shownRowToOpen(currentRow(), noteVersions(), rejestr(), numer, lists::RowKind::Note))
-        return;
-    ui::BusyCursor busy;
-    try {
-        if (shell::NoteEditor *e = editor(shell::EditorMode::Duplicate)) {
-            e->UstawDokument(rejestr());
-            e->copyNote(rejestr(), numer, m_s.clock->today());
-            e->setbZmiana(false);
-        }
-    } catch (const std::exception &) {
-        // As for a correction.
-    }
+    if (!currentNumber().isEmpty() && !refusedAsViewOnly())
+        openShown(shell::EditorMode::Duplicate);
 }
 
 lists::ShownRow karKVTER::shownNote(int row) const

@@ -85,6 +85,9 @@ private:
                      const std::function<NoteChange(const lists::ShownRowCommand &, const lists::ShownRow &)> &write);
     // The note editor, loaded when it is not, owned by the main window.
     shell::NoteEditor *editor(shell::EditorMode mode);
+    // The note editor opened in `mode` on the current row's note, the one the row showed alone
+    // (ListWindow::openShownRow).
+    void openShown(shell::EditorMode mode);
     void afterChange(const QString &numer);
     void close();
 

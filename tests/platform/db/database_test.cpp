@@ -268,6 +268,38 @@ TEST_F(DbTest, WriteLockOfAnotherUserIsTableLocked)
     other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Drugi')"));
 }
 
+// A read transaction's statements see one state of the file: another user's commit waits until it
+// ends, then goes through. Inside a write transaction it leaves that transaction as it was.
+TEST_F(DbTest, ReadTransactionSeesOneStateAndHoldsOtherCommitsUntilItEnds)
+{
+    Database other;
+    other.open(path);
+    other.setBusyTimeout(0);
+    const auto count = [this] { return db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(); };
+    const auto add = [&other](const QString &name) {
+        Transaction t(other);
+        other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {name});
+        t.commit();
+    };
+    {
+        ReadTransaction read(db);
+        add(QStringLiteral("Przed"));  // before its first statement: seen
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(errorOf([&] { add(QStringLiteral("W trakcie")); }), ErrorCode::TableLocked);
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    add(QStringLiteral("Po"));
+    EXPECT_EQ(count(), 2);
+
+    Transaction write(db);
+    addPerson(QStringLiteral("Własny"));
+    { ReadTransaction inside(db); }
+    EXPECT_EQ(db.transactionDepth(), 1);
+    write.commit();
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(DbTest, PasswordCanBeChangedAndRemoved)
 {
     EXPECT_FALSE(db.hasPassword());

@@ -71,7 +71,10 @@ protected:
         s.state = &state;
         s.readOnly = [this](qint32 id) { return id <= 0 || viewOnly.contains(id); };
         s.activation = [this](bool active, bool) { activations << active; };
-        s.openEditor = [this](shell::EditorMode mode, const QString &number) { opened << std::pair{mode, number}; };
+        s.openEditor = [this](shell::EditorMode mode, const QString &number, std::optional<qint64>) {
+            opened << std::pair{mode, number};
+            return true;
+        };
         list = std::make_unique<karKVKOR>(env, s);
         list->resize(1200, 400);
         list->show();

@@ -67,8 +67,9 @@ protected:
         ls.readOnly = [this](qint32) { return readOnly; };
         ls.editOwnOnly = [this] { return ownOnly; };
         ls.userSymbol = [] { return QStringLiteral("AB"); };
-        ls.openEditor = [this](shell::EditorMode mode, const QString &number) {
+        ls.openEditor = [this](shell::EditorMode mode, const QString &number, std::optional<qint64>) {
             opened << QString::number(int(mode)) + u' ' + number;
+            return true;
         };
         ls.errorShow = s.errorShow;
         dialogs.onUnanswered([](const ui::ScriptedDialogs::Shown &shown) {

@@ -322,6 +322,66 @@ TEST_F(DocumentPickerTest, WpiszHandsOverOnlyTheDocumentTheRowShowed)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// Another desk replaces the document a picker's row shows (deletes it and stores another with a
+// rate row of its own under its number) just before any one statement over the documents or their
+// rows that "Wpisz" runs, each in turn: the asking window gets the document the row showed with its
+// own rows (none), or nothing, with what became of it told.
+TEST_F(DocumentPickerTest, WpiszHandsOverTheRowsOfTheDocumentShownWhereverAReplaceFalls)
+{
+    db::Database other;
+    other.open(dir.file(QStringLiteral("firma.kvb")));
+    // A replace that the hand-over's read holds back is left undone, as a desk that gave up.
+    other.setBusyTimeout(0);
+    DocumentReceiver asking;
+    auto picker = open<dajZADOK>(&asking);
+    const QString clear = QStringLiteral("DELETE FROM zapoz WHERE Indrza = 1 AND Numer = '2'; DELETE FROM zadok WHERE Indrza = 1 AND Numer = '2';");
+    int told = 0, handed = 0;
+    for (int position = 1;; ++position) {
+        SCOPED_TRACE(position);
+        d.executeScript(clear);
+        addDocument(1, QStringLiteral("2"));
+        picker->setParentWindow(&asking);
+        picker->show();
+        goTo(*picker, QStringLiteral("2"), PpNumer);
+        asking.handed.clear();
+        dialogs.clear();
+        int seen = 0;
+        {
+            kv::test::StatementLog log(d);
+            log.before(QStringLiteral("\\bza(dok|poz)\\b"), [&] {
+                if (++seen != position)
+                    return;
+                try {
+                    db::Transaction transaction(other);
+                    other.executeScript(clear);
+                    other.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Indkon, "
+                                                 "Indwal, Indoso) VALUES (1, '2', '2024-03-05', 2024, 3, 'FV', 'FV/nowa', '2024-03-04', "
+                                                 "1, 'PLN', 'XY')"));
+                    other.execute(QStringLiteral("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok) "
+                                                 "VALUES (1, '2', '5', 'FV', '2024-03-05', 3, 2024)"));
+                    transaction.commit();
+                } catch (const std::exception &) {
+                    // held back by the hand-over's read
+                }
+            }, 1000);
+            picker->handOverButton()->click();
+        }
+        if (asking.handed.isEmpty()) {
+            ++told;
+            EXPECT_TRUE(dialogs.messages().join(u'|').contains(u"został usunięty")) << dialogs.messages().join(u'|').toStdString();
+        } else {
+            ++handed;
+            EXPECT_EQ(asking.handed[0].number, QStringLiteral("2"));
+            EXPECT_EQ(asking.handed[0].items, QStringList());
+        }
+        if (seen < position)
+            break;
+    }
+    EXPECT_GT(told, 0);
+    EXPECT_GT(handed, 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
 // A picker kept loaded between requests reads its list again for each new request and at F5,
 // from its fields or its lists, its filters and current document kept: documents saved since are
 // offered.

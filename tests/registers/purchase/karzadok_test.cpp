@@ -74,7 +74,10 @@ protected:
         s.title = QStringLiteral("Korvelin");
         s.readOnly = [](qint32 id) { return id <= 0; };
         s.editOwnOnly = [this] { return editOwnOnly; };
-        s.openEditor = [this](shell::EditorMode mode, const QString &number) { opened << std::pair{mode, number}; };
+        s.openEditor = [this](shell::EditorMode mode, const QString &number, std::optional<qint64>) {
+            opened << std::pair{mode, number};
+            return true;
+        };
         s.settle = [this](const QString &column, const QString &, const QString &number, const QDate &, std::optional<qint64>) {
             settled << column + u' ' + number;
         };

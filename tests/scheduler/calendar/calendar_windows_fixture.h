@@ -27,8 +27,12 @@ class FakeEditor final : public QWidget, public shell::NoteEditor {
 public:
     bool closeWithQuestion() override { return true; }
     void UstawDokument(qint32 indrte) override { registers << indrte; }
-    void PoprawKVTER(qint32 indrte, const QString &numer) override { correction = QString::number(indrte) + u' ' + numer; }
-    void copyNote(qint32, const QString &, const QDate &) override {}
+    bool PoprawKVTER(qint32 indrte, const QString &numer, const shell::OpenerRow &) override
+    {
+        correction = QString::number(indrte) + u' ' + numer;
+        return true;
+    }
+    bool copyNote(qint32, const QString &, const QDate &, const shell::OpenerRow &) override { return true; }
     void setData(const QDate &d) override { data = d; }
     void setHour(const QString &g) override { hour = g; }
     void setbZmiana(bool) override {}
