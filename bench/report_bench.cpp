@@ -754,7 +754,41 @@ void closed(reports::ReportLayout &layout)
     report::giveMemoryBack();
 }
 
-int memoryMode(int argc, char **argv)
+// The report exported to `format` from its statement to its file, every page: a line of its processor
+// and elapsed time and of the resident memory before, at its peak and after the export lets go of what
+// the report's reading held.
+void exported(Bench &bench, Measured &m, const QString &folder, int format, const char *label, const char *file)
+{
+    const Resident before = resident();
+    resetPeak();
+    const double cpu = processorMs();
+    QElapsedTimer timer;
+    timer.start();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+    int pages = 0;
+    {
+        std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Export"));
+        report::ExportOptionSet &o = layout->ExportOptions();
+        o.FormatType = format;
+        o.DestinationType = 1;
+        o.PDFExportAllPages = true;
+        o.RTFExportAllPages = true;
+        o.DiskFileName = path;
+        layout->Export(false);
+        pages = layout->pageCount();
+        closed(*layout);
+    }
+    const Resident after = resident();
+    std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f   (%.0f MB file)\n", label, processorMs() - cpu,
+                double(timer.nsecsElapsed()) / 1e6, pages, before.now, after.peak, after.now,
+                double(QFileInfo(path).size()) / 1048576);
+    QFile::remove(path);
+}
+
+// The report of `[entries] [file] [template]` (the correspondence list report unless a template is
+// named) handed to `measure` with a folder for its files, under the heading of the memory lines.
+int withListReport(int argc, char **argv,
+                   const std::function<int(QApplication &, Bench &, Measured &, const QString &)> &measure)
 {
     const int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
     QTemporaryDir dir;
@@ -764,58 +798,54 @@ int memoryMode(int argc, char **argv)
     ListReport report(path, rows, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("rapKVKOR1"));
     if (report.list.empty())
         return 1;
-    Bench &bench = *report.bench;
     Measured &m = report.list.front();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes
     std::printf("%s, %d entries a register; resident memory in MB\n", qPrintable(m.entry.name), rows);
     std::printf("%-28s %10s %10s %8s %10s %10s %10s\n", "", "cpu ms", "ms", "pages", "at start", "peak", "after");
+    return measure(app, *report.bench, m, dir.path());
+}
 
-    const Resident start = resident();
-    resetPeak();
-    double cpu = processorMs();
-    QElapsedTimer timer;
-    timer.start();
-    {
-        std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
+int memoryMode(int argc, char **argv)
+{
+    return withListReport(argc, argv, [](QApplication &app, Bench &bench, Measured &m, const QString &folder) {
+        const Resident start = resident();
+        resetPeak();
+        double cpu = processorMs();
+        QElapsedTimer timer;
+        timer.start();
         {
-            reportview::ReportViewer viewer;
-            showFirstPage(viewer, layout.get());
-            const Resident first = resident();
-            std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f\n", "preview, first page", processorMs() - cpu,
-                        double(timer.nsecsElapsed()) / 1e6, viewer.pageCount(), start.now, first.peak, first.now);
-            while (!viewer.pageCountKnown() && viewer.lastError().isEmpty())
-                app.processEvents();
-            viewer.ShowLastPage();
-            viewer.grab();
-            const int pages = viewer.pageCount();
-            viewer.setReportSource(nullptr);
-            closed(*layout);
-            const Resident whole = resident();
-            std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f\n", "preview, to its last page", processorMs() - cpu,
-                        double(timer.nsecsElapsed()) / 1e6, pages, start.now, whole.peak, whole.now);
+            std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
+            {
+                reportview::ReportViewer viewer;
+                showFirstPage(viewer, layout.get());
+                const Resident first = resident();
+                std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f\n", "preview, first page", processorMs() - cpu,
+                            double(timer.nsecsElapsed()) / 1e6, viewer.pageCount(), start.now, first.peak, first.now);
+                while (!viewer.pageCountKnown() && viewer.lastError().isEmpty())
+                    app.processEvents();
+                viewer.ShowLastPage();
+                viewer.grab();
+                const int pages = viewer.pageCount();
+                viewer.setReportSource(nullptr);
+                closed(*layout);
+                const Resident whole = resident();
+                std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f\n", "preview, to its last page", processorMs() - cpu,
+                            double(timer.nsecsElapsed()) / 1e6, pages, start.now, whole.peak, whole.now);
+            }
         }
-    }
-    const Resident beforePdf = resident();
-    resetPeak();
-    cpu = processorMs();
-    timer.restart();
-    int pages = 0;
-    qint64 bytes = 0;
-    {
-        std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Export"));
-        layout->ExportOptions().FormatType = 31;
-        layout->ExportOptions().DestinationType = 1;
-        layout->ExportOptions().PDFExportAllPages = true;
-        layout->ExportOptions().DiskFileName = QDir(dir.path()).filePath(QStringLiteral("raport.pdf"));
-        layout->Export(false);
-        pages = layout->pageCount();
-        bytes = QFileInfo(layout->ExportOptions().DiskFileName).size();
-        closed(*layout);
-    }
-    const Resident pdf = resident();
-    std::printf("%-28s %10.1f %10.1f %8d %10.0f %10.0f %10.0f   (%.0f MB file)\n", "PDF", processorMs() - cpu,
-                double(timer.nsecsElapsed()) / 1e6, pages, beforePdf.now, pdf.peak, pdf.now, double(bytes) / 1048576);
-    return 0;
+        exported(bench, m, folder, 31, "PDF", "raport.pdf");
+        return 0;
+    });
+}
+
+// The same report's RTF and ODT exports, measured as its PDF is.
+int exportsMode(int argc, char **argv)
+{
+    return withListReport(argc, argv, [](QApplication &, Bench &bench, Measured &m, const QString &folder) {
+        exported(bench, m, folder, 35, "RTF", "raport.rtf");
+        exported(bench, m, folder, 14, "ODT", "raport.odt");
+        return 0;
+    });
 }
 
 }  // namespace
@@ -828,6 +858,8 @@ int main(int argc, char **argv)
         return savesMode(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--memory")
         return memoryMode(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--exports")
+        return exportsMode(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--logo")
         return logoMode(argc, argv);
     QApplication app(argc, argv);

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFont>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -25,14 +26,7 @@
 #include <QPalette>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QSet>
 #include <QTemporaryDir>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextImageFormat>
-#include <QUrl>
 #include <QThread>
 
 #include <xlsxwriter.h>
@@ -41,9 +35,11 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <thread>
 #include <vector>
 #if defined(__GLIBC__)
@@ -647,47 +643,32 @@ void writeHtmlFiles(const Document &doc, const QString &fileName, bool separateP
 
 namespace {
 
-// Twips as the pixels of 96 to the inch in which a text document measures its pictures.
-double documentPixels(double twips)
-{
-    return twips / 15.0;
-}
+// A paragraph of the pages in a word processor: a line of a page's text, or one of its pictures on
+// the side of the page it stands on, the first of each page but the first on a new page.
+struct Paragraph {
+    const PageBlock &block;
+    bool newPage = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QSizeF pictureTwips;  // a picture's size as the printout draws it: fitted into its box
+};
 
-// Puts a picture of a page in the paragraph at the cursor, at its size on the page in twips.
-using PicturePlacer = std::function<void(QTextCursor &cursor, const QImage &picture, const QSizeF &twips)>;
-
-// The pages' texts, a paragraph a line, and with a placer their pictures, each in a paragraph of
-// its own on the side of the page it stands on.
-void fillDocument(QTextDocument &target, const Document &doc, const QList<int> &pages, const PicturePlacer &place)
+// Each paragraph of the pages in order, a page read at a time.
+void forEachParagraph(const Document &doc, const QList<int> &pages, const std::function<void(const Paragraph &)> &paragraph)
 {
-    target.clear();
-    QTextCursor cursor(&target);
-    bool firstBlock = true;
-    bool pageStart = false;
+    bool first = true;
     for (int index : pages) {
-        pageStart = true;
         const Page page = doc.page(index);  // the blocks point into it
-        for (const PageBlock &block : pageBlocks(page, true, bool(place))) {
-            QTextBlockFormat format;
-            if (pageStart && !firstBlock)
-                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        bool pageStart = true;
+        for (const PageBlock &block : pageBlocks(page, true, true)) {
+            Paragraph p{block, pageStart && !first, Qt::AlignLeft, QSizeF()};
             if (block.picture) {
                 // Where the page has it: a picture in the right half of the page stays on the right.
                 if (block.picture->rect.center().x() > doc.pageSize.width() / 2)
-                    format.setAlignment(Qt::AlignRight);
+                    p.alignment = Qt::AlignRight;
+                p.pictureTwips = QSizeF(block.picture->picture.size()).scaled(block.picture->rect.normalized().size(), Qt::KeepAspectRatio);
             }
-            if (firstBlock)
-                cursor.setBlockFormat(format);
-            else
-                cursor.insertBlock(format, QTextCharFormat());
-            if (block.picture) {
-                const QImage &picture = block.picture->picture;
-                // As large as the printout draws it: the picture fitted into its box.
-                place(cursor, picture, QSizeF(picture.size()).scaled(block.picture->rect.normalized().size(), Qt::KeepAspectRatio));
-            } else {
-                cursor.insertText(block.text);
-            }
-            firstBlock = false;
+            paragraph(p);
+            first = false;
             pageStart = false;
         }
     }
@@ -703,140 +684,220 @@ QByteArray pngBytes(const QImage &picture)
     return bytes;
 }
 
-// The pictures of the pages, each encoded once however many pages show it.
+// The pictures of the pages as PNG, each encoded once however many pages show it.
 class PictureSet {
 public:
-    // The number of the picture, from 0, and whether it is new here.
-    std::pair<int, bool> add(const QImage &picture)
+    // The number of the picture, from 0.
+    int add(const QImage &picture)
     {
         const auto found = m_numbers.constFind(picture.cacheKey());
         if (found != m_numbers.constEnd())
-            return {*found, false};
-        const int number = int(m_pictures.size());
+            return *found;
+        const int number = int(m_pngs.size());
         m_numbers.insert(picture.cacheKey(), number);
-        m_pictures.append(picture);
-        return {number, true};
+        m_pngs.append(pngBytes(picture));
+        return number;
     }
-    const QList<QImage> &pictures() const { return m_pictures; }
+    const QList<QByteArray> &pngs() const { return m_pngs; }
 
 private:
     QHash<qint64, int> m_numbers;  // by the picture's cache key
-    QList<QImage> m_pictures;
+    QList<QByteArray> m_pngs;
 };
 
-// Whether the control word at `at` in RTF source is one: an escaped backslash before it makes it text.
-bool controlWordAt(const QByteArray &rtf, qsizetype at)
+// Text as the content of an ODF paragraph: escaped, a tab as <text:tab/>, a run of spaces (which
+// readers collapse) as one and <text:s/> for the rest, a line break within it as <text:line-break/>,
+// and what XML cannot hold left out.
+QByteArray odfText(QStringView text)
 {
-    qsizetype backslashes = 0;
-    while (at - backslashes - 1 >= 0 && rtf.at(at - backslashes - 1) == '\\')
-        ++backslashes;
-    return backslashes % 2 == 0;
+    QString out;
+    out.reserve(text.size() + 16);
+    int spaces = 0;  // a run of spaces not written yet
+    const auto writeSpaces = [&](bool edge) {
+        if (spaces == 0)
+            return;
+        // Readers keep one space between words; at either end of the paragraph, none.
+        if (!edge) {
+            out += QLatin1Char(' ');
+            --spaces;
+        }
+        if (spaces == 1)
+            out += QStringLiteral("<text:s/>");
+        else if (spaces > 1)
+            out += QStringLiteral("<text:s text:c=\"%1\"/>").arg(spaces);
+        spaces = 0;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(' ')) {
+            ++spaces;
+            continue;
+        }
+        writeSpaces(out.isEmpty());
+        if (c == QLatin1Char('\t'))
+            out += QStringLiteral("<text:tab/>");
+        else if (c == QChar::LineSeparator)
+            out += QStringLiteral("<text:line-break/>");
+        else if (c == QLatin1Char('&'))
+            out += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QStringLiteral("&gt;");
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            out += text.sliced(i++, 2);
+        else if (c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
+            out += c;
+    }
+    writeSpaces(true);
+    return out.toUtf8();
 }
+
+QByteArray xmlAttribute(const QString &value)
+{
+    return value.toHtmlEscaped().toUtf8();
+}
+
+// Points, as ODF measures lengths, from twips.
+QByteArray points(double twips)
+{
+    return QByteArray::number(twips / 20.0, 'g', 6) + "pt";
+}
+
+const char kOdfContentStart[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\">\n"
+    " <office:automatic-styles>\n"
+    "  <style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/></style:style>\n"
+    "  <style:style style:name=\"P2\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"end\"/></style:style>\n"
+    "  <style:style style:name=\"P3\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"end\" "
+    "fo:break-before=\"page\"/></style:style>\n"
+    " </office:automatic-styles>\n"
+    " <office:body>\n"
+    "  <office:text>\n";
+
+// The automatic style of a paragraph, as the content's start declares them; none for a plain one.
+const char *odfParagraphStyle(bool right, bool newPage)
+{
+    if (right)
+        return newPage ? " text:style-name=\"P3\"" : " text:style-name=\"P2\"";
+    return newPage ? " text:style-name=\"P1\"" : "";
+}
+
+const char kOdfContentEnd[] = "  </office:text>\n </office:body>\n</office:document-content>\n";
+
+// The styles: the paragraphs' font.
+QByteArray odfStyles(const QFont &font)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">\n"
+           " <office:styles>\n"
+           "  <style:default-style style:family=\"paragraph\"><style:text-properties fo:font-family=\"" +
+           xmlAttribute(font.family()) +
+           "\"/></style:default-style>\n"
+           " </office:styles>\n"
+           "</office:document-styles>\n";
+}
+
+QByteArray odfManifest(int pictures)
+{
+    QByteArray manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
+        " <manifest:file-entry manifest:media-type=\"application/vnd.oasis.opendocument.text\" manifest:version=\"1.2\" "
+        "manifest:full-path=\"/\"/>\n"
+        " <manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>\n"
+        " <manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"styles.xml\"/>\n";
+    for (int number = 1; number <= pictures; ++number)
+        manifest += " <manifest:file-entry manifest:media-type=\"image/png\" manifest:full-path=\"Pictures/obraz" +
+                    QByteArray::number(number) + ".png\"/>\n";
+    manifest += "</manifest:manifest>\n";
+    return manifest;
+}
+
+// Paragraphs of content.xml gathered to about this many bytes before they are deflated.
+constexpr qsizetype kOdfPiece = 256 * 1024;
 
 }  // namespace
 
-void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages)
+void writeRtfDocument(QIODevice &out, const Document &doc, const QList<int> &pages)
 {
-    fillDocument(target, doc, pages, {});
-}
-
-QByteArray rtfData(const Document &doc, const QList<int> &pages)
-{
-    // Each picture stands in the document as a character of the private use area that no text of
-    // the pages holds, which the rich-text writer writes as "\uN?"; the picture's group then
-    // takes its place, the picture encoded once.
-    QSet<char16_t> used;
-    for (int index : pages)
-        for (const PageItem &item : doc.page(index).items)
-            for (const QChar c : item.text)
-                if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
-                    used.insert(c.unicode());
+    richtext::RtfParagraphWriter rtf(out, QFont());
     PictureSet set;
-    QList<char16_t> marks;
-    QList<QSizeF> sizes;
-    QTextDocument text;
-    fillDocument(text, doc, pages, [&](QTextCursor &cursor, const QImage &picture, const QSizeF &twips) {
-        const auto [number, added] = set.add(picture);
-        if (added) {
-            char16_t mark = marks.isEmpty() ? char16_t(0xE000) : char16_t(marks.last() + 1);
-            while (used.contains(mark))
-                ++mark;
-            if (mark > 0xF8FF)
-                throw ReportError(QStringLiteral("Zbyt wiele obrazów w raporcie"));
-            marks.append(mark);
-            sizes.append(twips);
+    // The group of each picture at each size, made once.
+    std::map<std::tuple<int, int, int>, QByteArray> groups;
+    forEachParagraph(doc, pages, [&](const Paragraph &p) {
+        if (!p.block.picture) {
+            rtf.text(p.block.text, p.alignment, p.newPage);
+            return;
         }
-        cursor.insertText(QString(QChar(marks.at(number))));
+        const QImage &picture = p.block.picture->picture;
+        const int number = set.add(picture);
+        const QSize twips(qRound(p.pictureTwips.width()), qRound(p.pictureTwips.height()));
+        QByteArray &group = groups[{number, twips.width(), twips.height()}];
+        if (group.isEmpty())
+            group = richtext::RtfParagraphWriter::pngGroup(set.pngs().at(number), picture.size(), twips);
+        rtf.picture(group, p.alignment, p.newPage);
     });
-    QByteArray rtf = richtext::writeRtf(text);
-    for (int number = 0; number < set.pictures().size(); ++number) {
-        const QImage &picture = set.pictures().at(number);
-        const QByteArray hex = pngBytes(picture).toHex();
-        QByteArray group = "{\\pict\\pngblip\\picw" + QByteArray::number(picture.width()) + "\\pich" +
-                           QByteArray::number(picture.height()) + "\\picwgoal" +
-                           QByteArray::number(qRound(sizes.at(number).width())) + "\\pichgoal" +
-                           QByteArray::number(qRound(sizes.at(number).height()));
-        for (qsizetype at = 0; at < hex.size(); at += 128)
-            group += "\r\n" + hex.mid(at, 128);
-        group += '}';
-        const QByteArray mark = "\\u" + QByteArray::number(int(marks.at(number)) - 0x10000) + '?';
-        QByteArray out;
-        out.reserve(rtf.size());
-        qsizetype from = 0;
-        for (qsizetype at = rtf.indexOf(mark); at >= 0; at = rtf.indexOf(mark, at + 1)) {
-            if (!controlWordAt(rtf, at))
-                continue;
-            out += QByteArrayView(rtf).sliced(from, at - from);
-            out += group;
-            from = at + mark.size();
-        }
-        out += QByteArrayView(rtf).sliced(from);
-        rtf = std::move(out);
-    }
-    return rtf;
+    rtf.finish();
 }
 
-QByteArray odtData(const Document &doc)
+void writeOdtDocument(QIODevice &out, const Document &doc)
 {
-    QTextDocument text;
     QList<int> all;
     for (int i = 0; i < doc.pageCount(); ++i)
         all.append(i);
-    // The pictures of the pages too (the company logo in the page header), where the printout
-    // has them. Each stands in the document as a small picture of its own, which the writer packs
-    // as it is wherever it stands; the package then keeps one file of each, which holds the
-    // picture encoded once.
+    ZipPackage package(out);
+    package.store("mimetype", "application/vnd.oasis.opendocument.text");
+    package.begin("content.xml");
+    package.write(kOdfContentStart);
+    // The pictures of the pages too (the company logo in the page header), where the printout has
+    // them; the package keeps one file of each, which every place it stands shows.
     PictureSet set;
-    QHash<QByteArray, QByteArray> standIns;  // the stand-in's bytes -> the picture's
-    fillDocument(text, doc, all, [&](QTextCursor &cursor, const QImage &picture, const QSizeF &twips) {
-        const auto [number, added] = set.add(picture);
-        const QUrl name(QStringLiteral("obraz%1.png").arg(number + 1));
-        if (added) {
-            QImage standIn(number + 1, 1, QImage::Format_Mono);
-            standIn.fill(0);
-            const QByteArray bytes = pngBytes(standIn);
-            standIns.insert(bytes, pngBytes(picture));
-            text.addResource(QTextDocument::ImageResource, name, bytes);
+    QByteArray piece;
+    bool any = false;
+    forEachParagraph(doc, all, [&](const Paragraph &p) {
+        piece += "   <text:p";
+        piece += odfParagraphStyle(p.alignment & Qt::AlignRight, p.newPage);
+        piece += '>';
+        if (p.block.picture) {
+            const int number = set.add(p.block.picture->picture);
+            piece += "<draw:frame text:anchor-type=\"as-char\" svg:width=\"" + points(p.pictureTwips.width()) +
+                     "\" svg:height=\"" + points(p.pictureTwips.height()) +
+                     "\"><draw:image xlink:href=\"Pictures/obraz" + QByteArray::number(number + 1) +
+                     ".png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>";
+        } else {
+            piece += odfText(p.block.text);
         }
-        QTextImageFormat image;
-        image.setName(name.toString());
-        image.setWidth(documentPixels(twips.width()));
-        image.setHeight(documentPixels(twips.height()));
-        cursor.insertImage(image);
+        piece += "</text:p>\n";
+        any = true;
+        if (piece.size() >= kOdfPiece) {
+            package.write(piece);
+            piece.truncate(0);
+        }
     });
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QTextDocumentWriter writer(&buffer, "odf");
-    if (!writer.write(&text))
-        throw ReportError(QStringLiteral("Nie można utworzyć dokumentu ODT"));
-    buffer.close();
-    if (standIns.isEmpty())
-        return data;
-    std::optional<QByteArray> package = sharedPictures(data, standIns);
-    if (!package)
-        throw ReportError(QStringLiteral("Nie można utworzyć dokumentu ODT"));
-    return *package;
+    if (!any)
+        piece += "   <text:p/>\n";
+    piece += kOdfContentEnd;
+    package.write(piece);
+    package.end();
+    for (int number = 0; number < set.pngs().size(); ++number)
+        package.store("Pictures/obraz" + QByteArray::number(number + 1) + ".png", set.pngs().at(number));
+    package.begin("styles.xml");
+    package.write(odfStyles(QFont()));
+    package.end();
+    package.begin("META-INF/manifest.xml");
+    package.write(odfManifest(int(set.pngs().size())));
+    package.end();
+    package.finish();
 }
 
 QByteArray xlsxData(const Document &doc, const ExportOptionSet &options, const QString &spoolFolder)

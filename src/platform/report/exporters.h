@@ -1,8 +1,8 @@
 #pragma once
 
 // The writers of the export formats, by format code: 31 PDF; 24, 25, 32 HTML; 8 plain text;
-// 5 CSV, 6 TSV, 7 character-separated, 9 TTX (tab-separated text), 2 DIF; 35 RTF (through the
-// rich-text writer, the pictures added); 22, 28, 30
+// 5 CSV, 6 TSV, 7 character-separated, 9 TTX (tab-separated text), 2 DIF; 35 RTF (as the
+// rich-text writer writes it); 22, 28, 30
 // Excel (written as .xlsx); 14 a word-processor document (written as .odt). The record formats
 // write one line per record: the details' field and text objects left to right, after the
 // "kol..." column headings when asked. CSV, TSV and the character-separated text are UTF-8
@@ -21,7 +21,6 @@
 
 class QIODevice;
 class QSaveFile;
-class QTextDocument;
 
 namespace kv::report {
 
@@ -55,14 +54,14 @@ QByteArray difText(const Document &doc, bool headings, RecordFormat format = {})
 // The HTML of the pages into `fileName`, or one file per page (the first at the given name, the
 // others at name_2.html, name_3.html, ...), each replacing its file only once it is written.
 void writeHtmlFiles(const Document &doc, const QString &fileName, bool separatePages, bool navigator, const QString &title);
-// The pages' texts as a rich-text document: one paragraph per line, a page break between pages.
-void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages);
-// The pages as RTF: their texts as above, and their pictures (the company logo among them), each
-// in a paragraph of its own at the size the printout gives it, as PNG.
-QByteArray rtfData(const Document &doc, const QList<int> &pages);
-// The word-processor document of every page: its texts and pictures as above; the package holds
-// one file of each picture, however many pages show it.
-QByteArray odtData(const Document &doc);
+// The pages as RTF, written a page at a time: a paragraph a line (the texts of a line apart by
+// tabs), each page but the first on a new page, and the pictures (the company logo among them),
+// each in a paragraph of its own on the side of the page it stands on, at the size the printout
+// gives it, as PNG.
+void writeRtfDocument(QIODevice &out, const Document &doc, const QList<int> &pages);
+// The word-processor document (.odt) of every page, written a page at a time: its texts and
+// pictures as above; the package holds one file of each picture, however many pages show it.
+void writeOdtDocument(QIODevice &out, const Document &doc);
 // The sheet of the records, written a row at a time through files of `spoolFolder`.
 QByteArray xlsxData(const Document &doc, const ExportOptionSet &options, const QString &spoolFolder = defaultSpoolFolder());
 

@@ -1,22 +1,40 @@
 #pragma once
 
-// The package of a word-processor document as Qt's writer makes it, with one picture file for
-// each place a picture stands. A report repeats its page header, and the company logo in it, on
-// every page: the package keeps one file of each picture and lets every place show it. The writer
-// is handed a small stand-in for each picture, which it packs at no cost wherever it stands, and
-// the file kept gets the picture itself.
+// The zip package of a word-processor document, written into a device as it goes: each file
+// stored or deflated, in pieces as they come, its checksum and sizes in a record after its data
+// (and in the directory), so that no file of it is ever held whole. The package's first file is
+// its "mimetype", stored, as readers of office documents look for it.
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 
-#include <optional>
+#include <memory>
+
+class QIODevice;
 
 namespace kv::report {
 
-// The package with the picture files that hold the same bytes as an earlier one left out, the
-// content naming that earlier file in their place and the manifest listing only the files kept; a
-// picture file that holds one of the stand-ins of `standIns` (their bytes as keys) holds the
-// picture given for it instead. Nothing for a package it cannot read or write.
-std::optional<QByteArray> sharedPictures(const QByteArray &package, const QHash<QByteArray, QByteArray> &standIns = {});
+class ZipPackage {
+public:
+    explicit ZipPackage(QIODevice &out);
+    ~ZipPackage();
+    ZipPackage(const ZipPackage &) = delete;
+    ZipPackage &operator=(const ZipPackage &) = delete;
+
+    // A file of the given bytes, stored as they are (a picture compressed already, the
+    // "mimetype").
+    void store(const QByteArray &name, const QByteArray &data);
+    // A file deflated, written in pieces: begin, write each piece, end.
+    void begin(const QByteArray &name);
+    void write(QByteArrayView piece);
+    void end();
+    // The directory of the files, after the last of them. Any failure throws ReportError; a
+    // package past the four gigabytes of the zip format is one.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 }  // namespace kv::report

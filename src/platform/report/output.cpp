@@ -73,7 +73,9 @@ void Report::Export(bool prompt)
         streamed([&](QIODevice &out) { writeDifText(out, doc, o.CharHasColumnHeadings, record); });
         return;
     case 35:
-        writeFileAtomically(path, rtfData(doc, pageRange(doc, o.RTFExportAllPages, o.RTFFirstPageNumber, o.RTFLastPageNumber)));
+        streamed([&](QIODevice &out) {
+            writeRtfDocument(out, doc, pageRange(doc, o.RTFExportAllPages, o.RTFFirstPageNumber, o.RTFLastPageNumber));
+        });
         return;
     case 22:
     case 28:
@@ -81,7 +83,7 @@ void Report::Export(bool prompt)
         writeFileAtomically(path, xlsxData(doc, o, m_spoolFolder));
         return;
     case 14:
-        writeFileAtomically(path, odtData(doc));
+        streamed([&](QIODevice &out) { writeOdtDocument(out, doc); });
         return;
     default:
         throw ReportError(QStringLiteral("Nieobsługiwany format eksportu: %1").arg(o.FormatType));

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIODevice>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -14,6 +15,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -84,6 +86,8 @@ public:
     }
 
     QByteArray &bytes() { return m_out; }
+    // The bytes written since the last call, the state of the delimiter kept.
+    QByteArray take() { return std::exchange(m_out, QByteArray()); }
 
 private:
     void delimit()
@@ -169,9 +173,46 @@ std::vector<Piece> cellPieces(const QTextTableCell &cell)
     return pieces;
 }
 
+// The character formatting written so far, and the font and colour tables it fills.
+class Runs {
+public:
+    Runs(const QFont &defaultFont, RtfOut &out) : m_default(defaultFont), m_out(out) {}
+
+    Look look(const QTextCharFormat &format);
+    // Switches the formatting written to `look`.
+    void chars(const Look &look);
+    // The document's header, with the tables of the fonts and colours used.
+    QByteArray header();
+
+private:
+    int fontIndex(const QString &family);
+    int colorIndex(const QBrush &brush);
+
+    const QFont m_default;
+    RtfOut &m_out;
+    Written m_written;
+    QStringList m_fonts;
+    QList<QRgb> m_colors;
+};
+
+// Starts a paragraph: its formatting reset, in a table's cell when asked, and its alignment.
+void startParagraph(RtfOut &out, Qt::Alignment alignment, bool inTable)
+{
+    out.word("pard");
+    if (inTable)
+        out.word("intbl");
+    alignment &= Qt::AlignHorizontal_Mask;
+    if (alignment & Qt::AlignHCenter)
+        out.word("qc");
+    else if (alignment & Qt::AlignJustify)
+        out.word("qj");
+    else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
+        out.word("qr");
+}
+
 class Writer {
 public:
-    explicit Writer(const QTextDocument &document) : m_document(document), m_default(document.defaultFont()) {}
+    explicit Writer(const QTextDocument &document) : m_document(document), m_runs(document.defaultFont(), m_body) {}
 
     QByteArray write();
 
@@ -180,17 +221,10 @@ private:
     void table(QTextTable *table);
     void paragraph(const QTextBlock &block, bool inTable);
     void listItem(const QTextBlock &block, const QTextList &list);
-    Look look(const QTextCharFormat &format);
-    void chars(const Look &look);
-    int fontIndex(const QString &family);
-    int colorIndex(const QBrush &brush);
 
     const QTextDocument &m_document;
-    const QFont m_default;
     RtfOut m_body;
-    Written m_written;
-    QStringList m_fonts;
-    QList<QRgb> m_colors;
+    Runs m_runs;
 };
 
 // The view hides an empty block right before or after a table, and a document always has one
@@ -214,7 +248,14 @@ QByteArray Writer::write()
     collect(m_document.rootFrame(), true, items);
     dropBlocksBesideTables(items);
     pieces(items, false);
+    QByteArray out = m_runs.header();
+    out += m_body.bytes();
+    out += "}\r\n";
+    return out;
+}
 
+QByteArray Runs::header()
+{
     RtfOut head;
     head.raw("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl");
     if (m_fonts.isEmpty())
@@ -239,10 +280,7 @@ QByteArray Writer::write()
     head.raw("}");
     head.newline();
     head.raw("\\uc1");
-    head.bytes() += m_body.bytes();
-    head.raw("}");
-    head.newline();
-    return head.bytes();
+    return head.take();
 }
 
 // Paragraphs are separated by "\par" ("\page" before one that starts a new page); the last one
@@ -296,16 +334,7 @@ void Writer::table(QTextTable *table)
 void Writer::paragraph(const QTextBlock &block, bool inTable)
 {
     const QTextBlockFormat format = block.blockFormat();
-    m_body.word("pard");
-    if (inTable)
-        m_body.word("intbl");
-    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-    if (alignment & Qt::AlignHCenter)
-        m_body.word("qc");
-    else if (alignment & Qt::AlignJustify)
-        m_body.word("qj");
-    else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
-        m_body.word("qr");
+    startParagraph(m_body, format.alignment(), inTable);
 
     const QTextList *list = block.textList();
     const qreal indentUnits = (format.indent() + (list ? list->format().indent() : 0)) * m_document.indentWidth();
@@ -333,12 +362,12 @@ void Writer::paragraph(const QTextBlock &block, bool inTable)
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid() || fragment.text().isEmpty())
             continue;
-        chars(look(fragment.charFormat()));
+        m_runs.chars(m_runs.look(fragment.charFormat()));
         m_body.text(fragment.text());
         empty = false;
     }
     if (empty)
-        chars(look(block.charFormat()));
+        m_runs.chars(m_runs.look(block.charFormat()));
 }
 
 void Writer::listItem(const QTextBlock &block, const QTextList &list)
@@ -372,7 +401,7 @@ void Writer::listItem(const QTextBlock &block, const QTextList &list)
     m_body.raw(bullet ? "{\\pntxtb\\bullet}}" : "{\\pntxta .}}");
 }
 
-int Writer::fontIndex(const QString &family)
+int Runs::fontIndex(const QString &family)
 {
     const qsizetype i = m_fonts.indexOf(family);
     if (i >= 0)
@@ -381,7 +410,7 @@ int Writer::fontIndex(const QString &family)
     return int(m_fonts.size() - 1);
 }
 
-int Writer::colorIndex(const QBrush &brush)
+int Runs::colorIndex(const QBrush &brush)
 {
     if (brush.style() == Qt::NoBrush)
         return 0;
@@ -393,7 +422,7 @@ int Writer::colorIndex(const QBrush &brush)
     return int(m_colors.size());
 }
 
-Look Writer::look(const QTextCharFormat &format)
+Look Runs::look(const QTextCharFormat &format)
 {
     const CharLook shown = charLook(format, m_default);
     Look l;
@@ -413,20 +442,20 @@ Look Writer::look(const QTextCharFormat &format)
     return l;
 }
 
-void Writer::chars(const Look &look)
+void Runs::chars(const Look &look)
 {
     Written &w = m_written;
     const auto toggle = [this](bool &written, bool wanted, const char *on, const char *off) {
         if (written != wanted)
-            m_body.word(wanted ? on : off);
+            m_out.word(wanted ? on : off);
         written = wanted;
     };
     if (const int font = fontIndex(look.family); font != w.font) {
-        m_body.word("f", font);
+        m_out.word("f", font);
         w.font = font;
     }
     if (look.halfPoints != w.halfPoints) {
-        m_body.word("fs", look.halfPoints);
+        m_out.word("fs", look.halfPoints);
         w.halfPoints = look.halfPoints;
     }
     toggle(w.bold, look.bold, "b", "b0");
@@ -434,17 +463,17 @@ void Writer::chars(const Look &look)
     toggle(w.underline, look.underline, "ul", "ulnone");
     toggle(w.strike, look.strike, "strike", "strike0");
     if (look.foreground != w.foreground) {
-        m_body.word("cf", look.foreground);
+        m_out.word("cf", look.foreground);
         w.foreground = look.foreground;
     }
     if (look.background != w.background) {
-        m_body.word("highlight", look.background);
+        m_out.word("highlight", look.background);
         w.background = look.background;
     }
     if (look.vertical != w.vertical) {
-        m_body.word(look.vertical == QTextCharFormat::AlignSuperScript ? "super"
-                    : look.vertical == QTextCharFormat::AlignSubScript ? "sub"
-                                                                        : "nosupersub");
+        m_out.word(look.vertical == QTextCharFormat::AlignSuperScript ? "super"
+                   : look.vertical == QTextCharFormat::AlignSubScript ? "sub"
+                                                                       : "nosupersub");
         w.vertical = look.vertical;
     }
 }
@@ -452,6 +481,72 @@ void Writer::chars(const Look &look)
 }  // namespace
 
 QByteArray writeRtf(const QTextDocument &document) { return Writer(document).write(); }
+
+struct RtfParagraphWriter::State {
+    State(QIODevice &device, const QFont &font) : out(device), runs(font, body), plain(runs.look(QTextCharFormat())) {}
+    QIODevice &out;
+    RtfOut body;
+    Runs runs;
+    const Look plain;  // every paragraph's; its font is the only one of the font table
+    bool started = false;
+};
+
+RtfParagraphWriter::RtfParagraphWriter(QIODevice &out, const QFont &font) : m_state(std::make_unique<State>(out, font))
+{
+    out.write(m_state->runs.header());
+}
+
+RtfParagraphWriter::~RtfParagraphWriter() = default;
+
+void RtfParagraphWriter::start(Qt::Alignment alignment, bool newPage)
+{
+    State &s = *m_state;
+    if (s.started) {
+        s.body.word(newPage ? "page" : "par");
+        s.body.newline();
+    }
+    s.started = true;
+    startParagraph(s.body, alignment, false);
+    s.runs.chars(s.plain);
+}
+
+void RtfParagraphWriter::text(QStringView text, Qt::Alignment alignment, bool newPage)
+{
+    start(alignment, newPage);
+    m_state->body.text(text);
+    m_state->out.write(m_state->body.take());
+}
+
+void RtfParagraphWriter::picture(const QByteArray &group, Qt::Alignment alignment, bool newPage)
+{
+    start(alignment, newPage);
+    m_state->body.raw(group.constData());
+    m_state->out.write(m_state->body.take());
+}
+
+void RtfParagraphWriter::finish()
+{
+    State &s = *m_state;
+    // A document has a paragraph, if an empty one.
+    if (!s.started)
+        start(Qt::AlignLeft, false);
+    s.body.newline();
+    s.body.raw("}");
+    s.body.newline();
+    s.out.write(s.body.take());
+}
+
+QByteArray RtfParagraphWriter::pngGroup(const QByteArray &png, QSize pixels, QSize twips)
+{
+    QByteArray group = "{\\pict\\pngblip\\picw" + QByteArray::number(pixels.width()) + "\\pich" +
+                       QByteArray::number(pixels.height()) + "\\picwgoal" + QByteArray::number(twips.width()) +
+                       "\\pichgoal" + QByteArray::number(twips.height());
+    const QByteArray hex = png.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 128)
+        group += "\r\n" + hex.mid(at, 128);
+    group += '}';
+    return group;
+}
 
 QString writeRtfText(const QTextDocument &document) { return QString::fromLatin1(writeRtf(document)); }
 

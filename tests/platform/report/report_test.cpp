@@ -25,7 +25,10 @@
 #include <QRegularExpression>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +394,169 @@ TEST_F(ReportTest, RecordFormatsByteForByte)
                                               "-1,0\r\nBOT\r\n0,1\r\nV\r\n1,0\r\n\"Nazwa 1\"\r\n0,1\r\nV\r\n1,0\r\n\"Nazwa 1 / G0\"\r\n0,1\r\nV\r\n")))
         << qPrintable(dif);
     EXPECT_TRUE(dif.endsWith(QStringLiteral("0,6\r\nV\r\n-1,0\r\nEOD\r\n")));
+}
+
+namespace {
+
+PageItem pageText(double left, double top, const QString &text)
+{
+    PageItem item;
+    item.rect = QRectF(left, top, 1500, 250);
+    item.text = text;
+    return item;
+}
+
+PageItem pagePicture(double left, double top, const QImage &picture, const QSizeF &box)
+{
+    PageItem item;
+    item.kind = ObjectKind::Picture;
+    item.rect = QRectF(QPointF(left, top), box);
+    item.picture = picture;
+    return item;
+}
+
+QImage filled(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// A picture's PNG in hexadecimal, 128 digits a line, as an RTF picture group holds it.
+QByteArray hexLines(const QImage &picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray hex = png.toHex();
+    QByteArray lines;
+    for (qsizetype at = 0; at < hex.size(); at += 128)
+        lines += "\r\n" + hex.mid(at, 128);
+    return lines;
+}
+
+}  // namespace
+
+// The RTF of a report is written a page at a time, as the same bytes the rich-text writer gave for
+// the whole document: a paragraph a line (items of one line apart by tabs), "\page" before each
+// page's first paragraph but the first, text escaped as the writer escapes it (Polish letters,
+// braces, backslashes, characters of no code page, private-use characters), and each picture a PNG
+// at the size its box gives it, on the right where the page has it on its right half.
+TEST_F(ReportTest, RtfIsWrittenAsTheRichTextWriterWritesTheWholeDocument)
+{
+    const QFont appFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    const QImage logo = filled(4, 3, Qt::red);
+    const QImage stamp = filled(2, 2, Qt::blue);
+    const QSizeF a4(11906, 16838);
+    const struct {
+        const char *name;
+        QList<Page> pages;
+        QList<int> range;
+        QByteArray expected;
+    } cases[] = {
+        {"nothing on the pages", {Page{}}, {0}, "\\pard\\fs20\n"},
+        {"escaped text",
+         {Page{{pageText(2000, 0, QStringLiteral("{a}\\b")), pageText(0, 0, QStringLiteral("Zażółć gęślą jaźń")),
+                pageText(0, 300, QStringLiteral("→ \uE000\uF8FF € ")), pageText(0, 900, QStringLiteral("x\ty"))}}},
+         {0},
+         R"(\pard\fs20 Za\u380\'bf\u243\'f3\u322\'b3\u263\'e6 g\u281\'ea\u347\'9cl\u261\'b9 ja\u378\'9f\u324\'f1\tab\{a\}\\b\par
+\pard\u8594? \u-8192?\u-1793? \u8364\'80 \par
+\pard x y
+)"},
+        {"pages and pictures",
+         {Page{{pagePicture(0, 0, logo, QSizeF(1700, 1300)), pageText(2500, 100, QStringLiteral("Firma \uE000")),
+                pageText(0, 1500, QStringLiteral("1"))}},
+          Page{},
+          Page{{pageText(0, 1500, QStringLiteral("2")), pagePicture(0, 0, logo, QSizeF(1700, 1300)),
+                pagePicture(9000, 0, stamp, QSizeF(600, 600)), pagePicture(3000, 0, logo, QSizeF(800, 800))}},
+          Page{{pageText(0, 0, QStringLiteral("3"))}}},
+         {0, 1, 2, 3},
+         // Each picture at its own box's size, the logo in a square box too.
+         R"(\pard\fs20{\pict\pngblip\picw4\pich3\picwgoal1700\pichgoal1275@logo}\par
+\pard Firma \u-8192?\par
+\pard 1\page
+\pard{\pict\pngblip\picw4\pich3\picwgoal1700\pichgoal1275@logo}\par
+\pard{\pict\pngblip\picw4\pich3\picwgoal800\pichgoal600@logo}\par
+\pard\qr{\pict\pngblip\picw2\pich2\picwgoal600\pichgoal600@stamp}\par
+\pard 2\page
+\pard 3
+)"},
+        {"a range of pages",
+         {Page{{pageText(0, 0, QStringLiteral("1"))}}, Page{{pageText(0, 0, QStringLiteral("2"))}},
+          Page{{pageText(0, 0, QStringLiteral("3"))}}},
+         {1, 2},
+         R"(\pard\fs20 2\page
+\pard 3
+)"},
+    };
+    for (const auto &c : cases) {
+        const Document doc(a4, c.pages);
+        QByteArray expected = c.expected;
+        expected.replace("\n", "\r\n").replace("@logo", hexLines(logo)).replace("@stamp", hexLines(stamp));
+        expected = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset238 Liberation Sans;}}\r\n{\\colortbl ;}\r\n\\uc1" +
+                   expected + "}\r\n";
+        QByteArray written;
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        writeRtfDocument(buffer, doc, c.range);
+        EXPECT_EQ(written, expected) << c.name << "\n" << written.constData();
+    }
+    QGuiApplication::setFont(appFont);
+}
+
+// The word-processor document is written a page at a time into its package: the "mimetype" first
+// and stored, then the content, a paragraph a line with each page but the first on a new page, text
+// escaped with its tabs and runs of spaces kept, each picture framed at its box's size on its side of
+// the page and packed once however many pages show it; the content and the other files parse as XML.
+TEST_F(ReportTest, OdtShowsTheParagraphsPageBreaksAndPicturesOfThePages)
+{
+    const QImage logo = filled(4, 3, Qt::red);
+    const QImage stamp = filled(2, 2, Qt::blue);
+    const Document doc(QSizeF(11906, 16838),
+                       {Page{{pagePicture(0, 0, logo, QSizeF(1700, 1300)), pageText(2500, 100, QStringLiteral("Firma <A&B>")),
+                              pageText(0, 1500, QStringLiteral("  Zażółć  gęślą   jaźń ")), pageText(3000, 1500, QStringLiteral("x\x01y"))}},
+                        Page{},
+                        Page{{pagePicture(9000, 0, stamp, QSizeF(600, 600)), pagePicture(0, 0, logo, QSizeF(1700, 1300)),
+                              pageText(0, 1500, QStringLiteral("2"))}}});
+    const QString path = dir.file(QStringLiteral("r.odt"));
+    {
+        ExportFile file(path);
+        writeOdtDocument(file.device(), doc);
+        file.commit();
+    }
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray head = written.read(38 + 39);
+    EXPECT_EQ(head.mid(30), QByteArray("mimetypeapplication/vnd.oasis.opendocument.text"));
+    EXPECT_EQ(head.mid(8, 2), QByteArray(2, '\0'));  // stored
+
+    const QByteArray content = test::zipEntry(path, QStringLiteral("content.xml"));
+    const QByteArray paragraphs = content.mid(content.indexOf("<office:text>"));
+    const QByteArray frame = R"(<draw:frame text:anchor-type="as-char" svg:width="%1pt" svg:height="%2pt"><draw:image xlink:href="Pictures/%3" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/></draw:frame>)";
+    const auto framed = [&frame](const char *width, const char *height, const char *picture) {
+        return QByteArray(frame).replace("%1", width).replace("%2", height).replace("%3", picture);
+    };
+    EXPECT_EQ(paragraphs, "<office:text>\n"
+                          "   <text:p>" + framed("85", "63.75", "obraz1.png") + "</text:p>\n"
+                          "   <text:p>Firma &lt;A&amp;B&gt;</text:p>\n"
+                          "   <text:p><text:s text:c=\"2\"/>Zażółć <text:s/>gęślą <text:s text:c=\"2\"/>jaźń <text:tab/>xy</text:p>\n"
+                          "   <text:p text:style-name=\"P1\">" + framed("85", "63.75", "obraz1.png") + "</text:p>\n"
+                          "   <text:p text:style-name=\"P2\">" + framed("30", "30", "obraz2.png") + "</text:p>\n"
+                          "   <text:p>2</text:p>\n"
+                          "  </office:text>\n </office:body>\n</office:document-content>\n")
+        << paragraphs.constData();
+    EXPECT_EQ(QImage::fromData(test::zipEntry(path, QStringLiteral("Pictures/obraz1.png"))), logo);
+    EXPECT_EQ(QImage::fromData(test::zipEntry(path, QStringLiteral("Pictures/obraz2.png"))), stamp);
+    const QByteArray manifest = test::zipEntry(path, QStringLiteral("META-INF/manifest.xml"));
+    EXPECT_EQ(manifest.count("Pictures/"), 2) << manifest.constData();
+    for (const QByteArray &xml : {content, manifest, test::zipEntry(path, QStringLiteral("styles.xml"))}) {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString()) << xml.constData();
+    }
 }
 
 TEST_F(ReportTest, ExportFiles)
