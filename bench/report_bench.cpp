@@ -838,12 +838,13 @@ int memoryMode(int argc, char **argv)
     });
 }
 
-// The same report's RTF and ODT exports, measured as its PDF is.
+// The same report's RTF, ODT and XLSX exports, measured as its PDF is.
 int exportsMode(int argc, char **argv)
 {
     return withListReport(argc, argv, [](QApplication &, Bench &bench, Measured &m, const QString &folder) {
         exported(bench, m, folder, 35, "RTF", "raport.rtf");
         exported(bench, m, folder, 14, "ODT", "raport.odt");
+        exported(bench, m, folder, 30, "XLSX", "raport.xlsx");
         return 0;
     });
 }

@@ -900,7 +900,7 @@ void writeOdtDocument(QIODevice &out, const Document &doc)
     package.finish();
 }
 
-QByteArray xlsxData(const Document &doc, const ExportOptionSet &options, const QString &spoolFolder)
+void writeXlsx(QIODevice &out, const Document &doc, const ExportOptionSet &options, const QString &spoolFolder)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -963,10 +963,20 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options, const Q
     });
     if (workbook_close(book) != LXW_NO_ERROR)
         throw ReportError(QStringLiteral("Nie można zapisać arkusza"));
-    const std::optional<QByteArray> written = db::readFile(QFile::decodeName(path), db::kAnySize);
-    if (!written)
+    // Into the export's file a piece at a time: the sheet of a long report is never held whole.
+    QFile written;
+    if (db::openForReading(written, QFile::decodeName(path), db::kAnySize) != db::ReadStatus::Read)
         throw ReportError(QStringLiteral("Nie można odczytać arkusza"));
-    return *written;
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = written.read(piece.data(), piece.size());
+        if (read < 0)
+            throw ReportError(QStringLiteral("Nie można odczytać arkusza"));
+        if (read == 0)
+            break;
+        if (out.write(piece.constData(), read) != read)
+            throw ReportError(QStringLiteral("Nie można zapisać arkusza: %1").arg(out.errorString()));
+    }
 }
 
 ExportFile::ExportFile(const QString &path) : m_path(path)

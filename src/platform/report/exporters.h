@@ -62,8 +62,9 @@ void writeRtfDocument(QIODevice &out, const Document &doc, const QList<int> &pag
 // The word-processor document (.odt) of every page, written a page at a time: its texts and
 // pictures as above; the package holds one file of each picture, however many pages show it.
 void writeOdtDocument(QIODevice &out, const Document &doc);
-// The sheet of the records, written a row at a time through files of `spoolFolder`.
-QByteArray xlsxData(const Document &doc, const ExportOptionSet &options, const QString &spoolFolder = defaultSpoolFolder());
+// The sheet of the records, written a row at a time through files of `spoolFolder`, then into `out`
+// a piece at a time.
+void writeXlsx(QIODevice &out, const Document &doc, const ExportOptionSet &options, const QString &spoolFolder = defaultSpoolFolder());
 
 // A file written as an export goes: into a new file that takes the file's name only once the
 // whole is written, so that a failure leaves no partial file and an existing file as it was. A

@@ -80,7 +80,7 @@ void Report::Export(bool prompt)
     case 22:
     case 28:
     case 30:
-        writeFileAtomically(path, xlsxData(doc, o, m_spoolFolder));
+        streamed([&](QIODevice &out) { writeXlsx(out, doc, o, m_spoolFolder); });
         return;
     case 14:
         streamed([&](QIODevice &out) { writeOdtDocument(out, doc); });
