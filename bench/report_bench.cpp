@@ -433,7 +433,7 @@ std::vector<Measured> chosen(const QString &only)
                 return m.entry.name == entry.name && m.entry.paper == entry.paper;
             });
             if (!seen && entry.name.startsWith(only))
-                reports.push_back({code, entry, source, {}, {}, 0, 0});
+                reports.push_back({code, entry, source, {}, {}, 0, 0, {}});
         }
     }
     if (std::any_of(reports.begin(), reports.end(), [&only](const Measured &m) { return m.entry.name == only; }))
