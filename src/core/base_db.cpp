@@ -87,6 +87,42 @@ void BaseDisconnect(BaseState &s)
     }
 }
 
+namespace {
+
+// The stored value of a parameter (its default where the row holds none); nothing where no row
+// holds it. Failures are thrown.
+std::optional<QString> storedParameter(db::Database &database, const QString &key, const QString &defaultValue)
+{
+    std::optional<QString> value;
+    database.forEachRow(kFindPar, {key}, [&](const QVariantList &row) {
+        value = row.constFirst().isNull() ? defaultValue : row.constFirst().toString();
+        return false;
+    });
+    return value;
+}
+
+// Runs `store`, a write of defaults found missing by a reading, only where the write lock is free
+// at once: nobody waits for a reading, and under another user's lock nothing is stored now (a
+// later reading stores it). Other failures are thrown.
+void storeIfFreeAtOnce(db::Database &database, const std::function<void()> &store)
+{
+    const int wait = database.busyTimeout();
+    database.setBusyTimeout(0);
+    const struct Restore {
+        db::Database &database;
+        int wait;
+        ~Restore() { database.setBusyTimeout(wait); }
+    } restore{database, wait};
+    try {
+        store();
+    } catch (const std::exception &e) {
+        if (!lockedByAnotherUser(e))
+            throw;
+    }
+}
+
+}  // namespace
+
 QString BaseParRead(db::Database &database, const QString &name, const QString &defaultValue)
 {
     return BaseParTryRead(database, name, defaultValue).value_or(defaultValue);
@@ -96,13 +132,13 @@ std::optional<QString> BaseParTryRead(db::Database &database, const QString &nam
 {
     const QString key = name.left(kParNameLength);
     try {
-        db::Recordset rs = database.openRecordset(kFindPar, {key});
-        if (!rs.isEmpty())
-            return rs.isNull(QStringLiteral("wartosc")) ? defaultValue : rs[QStringLiteral("wartosc")].toString();
-        rs.close();
+        if (const std::optional<QString> value = storedParameter(database, key, defaultValue))
+            return *value;
         if (!database.isReadOnly() && !isArchive(database)) {
-            database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
-                             {key, defaultValue.left(kParValueLength)});
+            storeIfFreeAtOnce(database, [&] {
+                database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
+                                 {key, defaultValue.left(kParValueLength)});
+            });
         }
         return defaultValue;
     } catch (const db::Error &e) {
@@ -118,22 +154,6 @@ std::optional<QString> BaseParTryRead(db::Database &database, const QString &nam
     }
     return std::nullopt;
 }
-
-namespace {
-
-// The stored value of a parameter (its default where the row holds none); nothing where no row
-// holds it. Failures are thrown.
-std::optional<QString> storedParameter(db::Database &database, const QString &key, const QString &defaultValue)
-{
-    std::optional<QString> value;
-    database.forEachRow(kFindPar, {key}, [&](const QVariantList &row) {
-        value = row.constFirst().isNull() ? defaultValue : row.constFirst().toString();
-        return false;
-    });
-    return value;
-}
-
-}  // namespace
 
 namespace {
 
@@ -196,24 +216,11 @@ ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dial
 
 QStringList BaseParReadToShow(db::Database &database, const QList<ParameterDefault> &parameters)
 {
-    return readParameters(database, parameters, [&database](const std::function<void()> &store) {
-               // The write lock taken only where it is free at once: nobody waits for a window
-               // being filled, and a lock held by another user stores nothing now.
-               const int wait = database.busyTimeout();
-               database.setBusyTimeout(0);
-               const struct Restore {
-                   db::Database &database;
-                   int wait;
-                   ~Restore() { database.setBusyTimeout(wait); }
-               } restore{database, wait};
-               try {
-                   store();
-               } catch (const std::exception &e) {
-                   if (!lockedByAnotherUser(e))
-                       throw;
-               }
-               return true;
-           })
+    return readParameters(database, parameters,
+                          [&database](const std::function<void()> &store) {
+                              storeIfFreeAtOnce(database, store);
+                              return true;
+                          })
         .values;
 }
 

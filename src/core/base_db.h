@@ -53,8 +53,9 @@ void BaseDisconnect(BaseState &state);
 // A named parameter of a database (table dbpar; names are cut to 50 characters and compared
 // without regard to case). A missing row, or one without a value, gives the default; a missing
 // row is added with the default only when the database takes writes (not read-only, not an
-// archive). A read-only or archive database never reports a failure here; on another the failure
-// is reported under "BaseParRead" and the default comes back.
+// archive) and the write lock is free at once: under another user's lock the default comes back
+// at once and a later reading stores it. A read-only or archive database never reports a failure
+// here; on another the failure is reported under "BaseParRead" and the default comes back.
 QString BaseParRead(db::Database &database, const QString &name, const QString &defaultValue);
 // The same, telling a failed read (after its report, as above) by nothing. A missing row that a
 // read-only database cannot store is no failure: the default comes back.

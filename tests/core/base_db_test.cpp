@@ -104,6 +104,32 @@ TEST_F(BaseTest, ParameterReadStoresAMissingRowOnceAndCutsLongNames)
     EXPECT_TRUE(errors.reports.isEmpty());
 }
 
+// A parameter read when another desk holds the write lock (the working state's registers, the
+// export's file name, the payment signature read by a printout): the missing row's default comes
+// back at once and nothing is reported, where the read waited for the lock and then said
+// "Błąd programu"; the default is stored by a read once the lock is free.
+TEST_F(BaseTest, ParameterReadUnderAnotherDesksLockGivesTheDefaultAndStoresItLater)
+{
+    ASSERT_TRUE(BaseConnect(session.base, path, QString()));
+    EXPECT_TRUE(BaseParSave(QStringLiteral("Stored"), QStringLiteral("s")));
+    db::Database desk;
+    desk.open(path);
+    desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    BaseDatabase().setBusyTimeout(300);
+    EXPECT_EQ(BaseParRead(QStringLiteral("SYGOPLATY"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(BaseParTryRead(BaseDatabase(), QStringLiteral("rapADExpPlik"), QStringLiteral("Raport")),
+              std::optional<QString>(QStringLiteral("Raport")));
+    EXPECT_EQ(BaseParRead(QStringLiteral("Stored"), QStringLiteral("d")), QStringLiteral("s"));
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u' ').toStdString();
+    EXPECT_EQ(BaseDatabase().busyTimeout(), 300);
+    desk.execute(QStringLiteral("ROLLBACK"));
+    EXPECT_FALSE(parameters().contains(QStringLiteral("SYGOPLATY=x")));
+
+    EXPECT_EQ(BaseParRead(QStringLiteral("SYGOPLATY"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_TRUE(parameters().contains(QStringLiteral("SYGOPLATY=x")));
+    EXPECT_TRUE(errors.reports.isEmpty());
+}
+
 TEST_F(BaseTest, ParameterReadOnAReadOnlyOrArchiveDatabaseWritesAndReportsNothing)
 {
     ASSERT_TRUE(BaseConnect(session.base, path, QString(), true));
