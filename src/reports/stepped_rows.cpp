@@ -77,25 +77,25 @@ class SpanSort {
 public:
     SpanSort(const QList<grid::KeptTerm> &terms, bool descendingIds) : m_terms(terms), m_descendingIds(descendingIds)
     {
-        if (sqlite3_open(":memory:", &m_handle) != SQLITE_OK)
-            throw db::Error(db::ErrorCode::Other, QStringLiteral("Nie można uporządkować wierszy raportu"));
-        db::registerFunctions(m_handle);
-        QStringList columns{QStringLiteral("r INTEGER"), QStringLiteral("s INTEGER")};
-        QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
-        for (int i = 0; i < terms.size(); ++i) {
-            columns << QStringLiteral("t%1").arg(i);
-            marks << QStringLiteral("?");
+        try {
+            check(sqlite3_open(":memory:", &m_handle) == SQLITE_OK);
+            db::registerFunctions(m_handle);
+            QStringList columns{QStringLiteral("r INTEGER"), QStringLiteral("s INTEGER")};
+            QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+            for (int i = 0; i < terms.size(); ++i) {
+                columns << QStringLiteral("t%1").arg(i);
+                marks << QStringLiteral("?");
+            }
+            run(QStringLiteral("CREATE TABLE k (%1)").arg(columns.join(QStringLiteral(", "))));
+            run(QStringLiteral("BEGIN"));
+            const QByteArray insert = QStringLiteral("INSERT INTO k VALUES (%1)").arg(marks.join(QStringLiteral(", "))).toUtf8();
+            check(sqlite3_prepare_v2(m_handle, insert.constData(), int(insert.size()), &m_insert, nullptr) == SQLITE_OK);
+        } catch (...) {
+            close();
+            throw;
         }
-        run(QStringLiteral("CREATE TABLE k (%1)").arg(columns.join(QStringLiteral(", "))));
-        run(QStringLiteral("BEGIN"));
-        const QByteArray insert = QStringLiteral("INSERT INTO k VALUES (%1)").arg(marks.join(QStringLiteral(", "))).toUtf8();
-        sqlite3_prepare_v2(m_handle, insert.constData(), int(insert.size()), &m_insert, nullptr);
     }
-    ~SpanSort()
-    {
-        sqlite3_finalize(m_insert);
-        sqlite3_close(m_handle);
-    }
+    ~SpanSort() { close(); }
     SpanSort(const SpanSort &) = delete;
     SpanSort &operator=(const SpanSort &) = delete;
 
@@ -112,8 +112,9 @@ public:
                 sqlite3_bind_value(m_insert, i + 1, sqlite3_column_value(row, i));
             }
         }
-        sqlite3_step(m_insert);
+        const int rc = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
+        check(rc == SQLITE_DONE);
     }
 
     template <class Identity>
@@ -125,9 +126,10 @@ public:
         terms << QStringLiteral("r") + direction(m_descendingIds) << QStringLiteral("s");
         const QByteArray sql = (QStringLiteral("SELECT r, s FROM k ORDER BY ") + terms.join(QStringLiteral(", "))).toUtf8();
         sqlite3_stmt *select = nullptr;
-        sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &select, nullptr);
+        check(sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &select, nullptr) == SQLITE_OK);
         std::vector<Identity> out;
-        while (sqlite3_step(select) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
             Identity id;
             id.row = sqlite3_column_int64(select, 0);
             id.subNull = sqlite3_column_type(select, 1) == SQLITE_NULL;
@@ -135,11 +137,24 @@ public:
             out.push_back(id);
         }
         sqlite3_finalize(select);
+        check(rc == SQLITE_DONE);
         return out;
     }
 
 private:
-    void run(const QString &sql) { sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    // A row the sort failed to keep or give back (memory run out) would leave the report short
+    // without a word: the report fails instead.
+    static void check(bool ok)
+    {
+        if (!ok)
+            throw db::Error(db::ErrorCode::Other, QStringLiteral("Nie można uporządkować wierszy raportu"));
+    }
+    void run(const QString &sql) { check(sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK); }
+    void close()
+    {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_handle);
+    }
 
     QList<grid::KeptTerm> m_terms;
     bool m_descendingIds;
