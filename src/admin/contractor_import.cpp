@@ -27,8 +27,6 @@ constexpr std::size_t kPagesKept = 8;
 // What the import reads of the simulated rows at a time.
 constexpr qsizetype kReadChunk = 1 << 20;
 
-// What a damaged line is, as the messages name it.
-const QString kDamaged = QStringLiteral("tekst w kodowaniu UTF-8 z błędnymi bajtami");
 
 // The contractor field of each column, A to Q.
 const std::array<QString, kImportColumns> kCellFields = {
@@ -377,7 +375,7 @@ void SimulatedRows::forEach(const std::function<bool(const Cells &row)> &row) co
 // ---- the simulation ----
 
 SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QString &separator,
-                           const SimulationHooks &hooks)
+                           const SimulationHooks &hooks, const ImportEncodingFound *found)
 {
     SimulationResult result;
     const QList<ImportColumn> columns = contractorImportColumns();
@@ -386,20 +384,16 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
         result.notUtf16 = true;
         return result;
     }
-    ImportRecordReader reader(file, encoding, separator);
+    if (encoding == ImportEncoding::Utf8)
+        result.page = found ? found->page : findImportEncoding(file).page;
+    ImportRecordReader reader(file, encoding, separator, result.page, !found || found->encoding == encoding);
     ImportRecord record;
     result.noData = true;
     while (reader.next(record)) {
         result.noData = result.noData && !record.tooLong && record.text.trimmed().isEmpty();
-        // A line that is not what the file holds is left out and named.
+        // A line that cannot be what the file holds is left out and named.
         if (record.tooLong) {
             result.tooLong.add(record.line);
-        } else if (record.damaged) {
-            result.damaged.add(record.line);
-        } else if (record.garbled) {
-            result.garbled.add(record.line);
-        } else if (record.otherPage) {
-            result.otherPage.add(record.line);
         } else if (record.unreadable) {
             result.unreadable.add(record.line);
         } else if (record.otherOrder) {
@@ -408,6 +402,18 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
             result.control.add(record.line);
             result.zeroBytes |= record.zeroBytes;
         } else {
+            // Every other line is read in the encoding, and named where the reading may show it
+            // otherwise than written.
+            if (record.notUtf8)
+                result.notUtf8.add(record.line);
+            else if (record.looksUtf8)
+                result.looksUtf8.add(record.line);
+            else if (record.otherPage)
+                result.otherPage.add(record.line);
+            if (record.noCharacter)
+                result.noCharacter.add(record.line);
+            if (record.substitute)
+                result.substituted.add(record.line);
             if (record.unclosed)
                 result.unclosedQuote.add(record.line);
             const QList<ImportField> fields = splitImportFields(record.text, separator);
@@ -435,9 +441,55 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
         if (hooks.afterLine && hooks.afterLine(reader.lineNumber(), reader.bytesRead()))
             return result;
     }
+    result.strayByte = reader.strayByte();
+    result.markLine = reader.markLine();
+    if (result.markLine > 0)
+        result.afterMark = reader.linesAfterMark();
     result.complete = true;
     return result;
 }
+
+namespace {
+
+// The named lines of a simulation: what each kind is, as the messages after the simulation and
+// after the import say it.
+struct NamedLines {
+    const ListedLines *lines;
+    QString simulated;  // after the simulation: a sentence, the numbers follow
+    QString imported;   // after the import: what the lines are, their count and numbers follow
+};
+
+QList<NamedLines> namedLines(const SimulationResult &r, ImportEncoding encoding)
+{
+    const QString name = importEncodingName(encoding);
+    const QString page = importEncodingName(r.page);
+    const QString other = importEncodingName(otherPage(encoding));
+    return {
+        {&r.notUtf8,
+         QStringLiteral("Wiersze pliku nie są zapisane w kodowaniu UTF-8 (są uszkodzone albo zapisane w innym "
+                        "kodowaniu): odczytano je w kodowaniu ")
+             + page + QStringLiteral("; sprawdź je w tablicy symulacji."),
+         QStringLiteral("odczytane w kodowaniu ") + page + QStringLiteral(", bo nie są zapisane w UTF-8")},
+        {&r.looksUtf8,
+         QStringLiteral("Wiersze pliku wyglądają na zapisane w kodowaniu UTF-8, a odczytano je w kodowaniu ") + name
+             + QStringLiteral(": ich litery mogą być zniekształcone."),
+         QStringLiteral("odczytane w kodowaniu ") + name + QStringLiteral(", choć wyglądają na zapisane w UTF-8")},
+        {&r.otherPage,
+         QStringLiteral("Wiersze pliku wyglądają na zapisane w kodowaniu ") + other
+             + QStringLiteral(", a odczytano je w kodowaniu ") + name + QStringLiteral(": ich litery mogą być zniekształcone."),
+         QStringLiteral("odczytane w kodowaniu ") + name + QStringLiteral(", choć wyglądają na zapisane w ") + other},
+        {&r.noCharacter,
+         QStringLiteral("Wiersze pliku mają bajty, które w kodowaniu ") + name
+             + QStringLiteral(" nie są żadnym znakiem: odczytano je jako „\uFFFD”."),
+         QStringLiteral("z bajtami, które w kodowaniu ") + name + QStringLiteral(" nie są żadnym znakiem (zapisane jako „\uFFFD”)")},
+        {&r.substituted,
+         QStringLiteral("Wiersze pliku mają w środku znak Ctrl-Z (0x1A), który stare programy wpisywały w miejsce "
+                        "znaku, którego nie umiały zapisać: odczytano go jako „\uFFFD”."),
+         QStringLiteral("ze znakiem Ctrl-Z w środku (zapisanym jako „\uFFFD”)")},
+    };
+}
+
+}  // namespace
 
 QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encoding)
 {
@@ -455,31 +507,17 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
                      "Plik zaczyna się znacznikiem kodowania UTF-16, choć nie jest w nim zapisany: znacznik "
                      "pominięto, a plik odczytano w kodowaniu ")
                      + importEncodingName(encoding) + u'.';
-    if (!result.garbled.isEmpty() && encoding == ImportEncoding::Utf8)
-        parts << QStringLiteral(
-                     "Wiersze z polskimi znakami wyglądają na zapisane w kodowaniu Windows-1250 lub ISO-8859-2; "
-                     "czytane w kodowaniu UTF-8 mają zniekształcone litery i zostały pominięte. Wybierz kodowanie "
-                     "Windows-1250 lub ISO-8859-2 i powtórz symulację.")
-                     + numbers + listedLines(result.garbled, QStringLiteral(", ")) + u'.';
-    else if (!result.garbled.isEmpty())
-        parts << QStringLiteral(
-                     "Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w kodowaniu ")
-                     + importEncodingName(encoding)
-                     + QStringLiteral(
-                         ", mają zniekształcone litery i zostały pominięte; wybierz kodowanie UTF-8 i powtórz "
-                         "symulację.")
-                     + numbers + listedLines(result.garbled, QStringLiteral(", ")) + u'.';
-    if (!result.damaged.isEmpty())
-        parts << QStringLiteral("Wiersze pliku są uszkodzone (") + kDamaged
-                     + QStringLiteral(") i nie da się ich odczytać w żadnym kodowaniu; zostały pominięte.") + numbers
-                     + listedLines(result.damaged, QStringLiteral(", ")) + u'.';
-    if (!result.otherPage.isEmpty())
-        parts << QStringLiteral("Wiersze pliku wyglądają na zapisane w kodowaniu ")
-                     + importEncodingName(otherPage(encoding)) + QStringLiteral("; czytane w kodowaniu ")
-                     + importEncodingName(encoding)
-                     + QStringLiteral(" mają zniekształcone litery i zostały pominięte. Wybierz kodowanie ")
-                     + importEncodingName(otherPage(encoding)) + QStringLiteral(" i powtórz symulację.") + numbers
-                     + listedLines(result.otherPage, QStringLiteral(", ")) + u'.';
+    if (result.strayByte)
+        parts << QStringLiteral("Plik zaczyna się bajtem zerowym przed znacznikiem kodowania ")
+                     + importEncodingName(encoding) + QStringLiteral(": bajt pominięto.");
+    for (const NamedLines &named : namedLines(result, encoding)) {
+        if (!named.lines->isEmpty())
+            parts << named.simulated + numbers + listedLines(*named.lines, QStringLiteral(", ")) + u'.';
+    }
+    if (result.markLine > 0 && result.afterMark > 0)
+        parts << QStringLiteral("Znak końca pliku (Ctrl-Z) na początku wiersza ") + QString::number(result.markLine)
+                     + QStringLiteral(" kończy plik: wierszy po nim nie odczytano (") + QString::number(result.afterMark)
+                     + QStringLiteral(").");
     if (!result.withoutSeparator.isEmpty())
         parts << QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte.") + numbers
                 + listedLines(result.withoutSeparator, QStringLiteral(", ")) + u'.';
@@ -491,9 +529,10 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
         parts << QStringLiteral("Wiersze pliku czytane w kodowaniu ") + importEncodingName(encoding)
                      + QStringLiteral(
                          " mają znaki pisma, którego w pliku nie ma: bajty każdego znaku stoją w odwrotnej kolejności "
-                         "(plik jest zapisany w drugiej kolejności bajtów albo zgubił bajt). Wiersze zostały "
-                         "pominięte.")
-                     + numbers + listedLines(result.otherOrder, QStringLiteral(", ")) + u'.';
+                         "(plik zgubił albo zyskał bajt przed nimi, albo jest zapisany w kodowaniu ")
+                     + importEncodingName(encoding == ImportEncoding::Utf16Le ? ImportEncoding::Utf16Be : ImportEncoding::Utf16Le)
+                     + QStringLiteral("). Wiersze zostały pominięte.") + numbers
+                     + listedLines(result.otherOrder, QStringLiteral(", ")) + u'.';
     if (!result.control.isEmpty())
         parts << QStringLiteral("Wiersze pliku ze znakami sterującymi zostały pominięte.") + numbers
                      + listedLines(result.control, QStringLiteral(", ")) + u'.'
@@ -510,6 +549,86 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
                      "osobno.")
                      + numbers + listedLines(result.unclosedQuote, QStringLiteral(", ")) + u'.';
     return parts.join(u'\n');
+}
+
+namespace {
+
+// A word as each page reads it: "„Śląsk” (w Windows-1250 „¦l±sk”)".
+QString telling(const ImportEncodingFound &found)
+{
+    if (found.windowsWords.isEmpty() || found.isoWords.isEmpty())
+        return {};
+    const bool iso = found.encoding == ImportEncoding::Iso88592;
+    return QStringLiteral(", np. „") + (iso ? found.isoWords.first() : found.windowsWords.first())
+           + QStringLiteral("” (w kodowaniu ") + (iso ? QStringLiteral("Windows-1250 „") : QStringLiteral("ISO-8859-2 „"))
+           + (iso ? found.windowsWords.first() : found.isoWords.first()) + QStringLiteral("”)");
+}
+
+// Why the file is in the encoding found, as a sentence.
+QString reasonOf(const ImportEncodingFound &found)
+{
+    const QString name = importEncodingName(found.encoding);
+    QString why;
+    switch (found.reason) {
+    case EncodingReason::Plain:
+    case EncodingReason::Utf8Mark:
+        return QStringLiteral("Plik jest zapisany w kodowaniu UTF-8.");
+    case EncodingReason::Utf16Mark:
+        return QStringLiteral("Plik jest zapisany w kodowaniu ") + name
+               + QStringLiteral(": zaczyna się znacznikiem kolejności bajtów tego kodowania.");
+    case EncodingReason::ZeroBytes:
+        return QStringLiteral("Plik jest zapisany w kodowaniu ") + name
+               + QStringLiteral(" (bez znacznika kolejności bajtów): co drugi bajt jego tekstu jest zerowy, ")
+               + (found.encoding == ImportEncoding::Utf16Le ? QStringLiteral("drugi") : QStringLiteral("pierwszy"))
+               + QStringLiteral(" w każdej parze.");
+    case EncodingReason::Damaged:
+        return QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, ale niektóre jego wiersze nie są: odczytano je w "
+                              "kodowaniu ")
+               + importEncodingName(found.page) + u'.';
+    case EncodingReason::C1Bytes:
+        why = QStringLiteral(": ma bajty 0x80–0x9F, które są tekstem tylko w tym kodowaniu");
+        break;
+    case EncodingReason::Language:
+        why = QStringLiteral(": jego słowa czytają się w nim jako tekst") + telling(found);
+        break;
+    case EncodingReason::Default:
+        why = QStringLiteral(": nic w nim nie odróżnia Windows-1250 od ISO-8859-2, a Windows-1250 to kodowanie "
+                             "domyślne");
+        break;
+    }
+    QString text = QStringLiteral("Plik jest zapisany w kodowaniu ") + name + why + u'.';
+    if (found.byChance)
+        text += QStringLiteral(" Jego bajty tylko przypadkiem tworzą znaki UTF-8 (np. „ÓŁ” w „SPÓŁKA” to w UTF-8 "
+                               "litera cyrylicy).");
+    return text;
+}
+
+}  // namespace
+
+QString encodingNote(const ImportEncodingFound &found, ImportEncoding readAs, bool chosen)
+{
+    if (found.doubtful && !chosen)
+        return QStringLiteral("Nie można rozpoznać, czy plik jest zapisany w kodowaniu Windows-1250, czy ISO-8859-2: "
+                              "wybierz kodowanie.");
+    if (chosen) {
+        QString text = QStringLiteral("Kodowanie wybrane ręcznie.");
+        if (found.encoding != readAs && !found.doubtful && found.reason != EncodingReason::Default)
+            text += u' ' + reasonOf(found);
+        return text;
+    }
+    if (found.encoding == ImportEncoding::Utf8 && found.reason != EncodingReason::Damaged)
+        return {};
+    return reasonOf(found);
+}
+
+QString otherEncodingMessage(const ImportEncodingFound &found, ImportEncoding readAs)
+{
+    // Where nothing tells the pages apart, either reads the file as well.
+    if (found.encoding == readAs || found.doubtful || found.reason == EncodingReason::Default)
+        return {};
+    return reasonOf(found) + QStringLiteral(" Odczytano go w wybranym kodowaniu ") + importEncodingName(readAs)
+           + QStringLiteral(": sprawdź w tablicy symulacji, czy litery nie są zniekształcone, albo wybierz kodowanie ")
+           + importEncodingName(found.encoding) + u'.';
 }
 
 QString doubtfulPageMessage(const ImportEncodingFound &found)
@@ -552,40 +671,36 @@ QString importRefusedMessage(int stored, const QList<ImportRefusal> &refused, in
 
 QString importResultMessage(const ImportResult &result, const SimulationResult &simulation, ImportEncoding encoding)
 {
-    QStringList leftOut;
-    const auto add = [&leftOut](const ListedLines &lines, const QString &which) {
+    QStringList told;
+    const auto add = [&told](const ListedLines &lines, const QString &start, const QString &which) {
         if (!lines.isEmpty())
-            leftOut << QStringLiteral("Pominięto wiersze pliku ") + which + QStringLiteral(": ")
-                           + QString::number(lines.count) + QStringLiteral(". Numery wierszy: ")
-                           + listedLines(lines, QStringLiteral(", ")) + u'.';
+            told << start + which + QStringLiteral(": ") + QString::number(lines.count)
+                        + QStringLiteral(". Numery wierszy: ") + listedLines(lines, QStringLiteral(", ")) + u'.';
     };
     const QString name = importEncodingName(encoding);
-    add(simulation.garbled,
-        encoding == ImportEncoding::Utf8
-            ? QStringLiteral("ze zniekształconymi literami (wiersze wyglądają na zapisane w kodowaniu Windows-1250 lub "
-                             "ISO-8859-2, a były czytane w kodowaniu UTF-8)")
-            : QStringLiteral(
-                  "ze zniekształconymi literami (plik wygląda na zapisany w kodowaniu UTF-8, a był czytany w kodowaniu ")
-                  + name + u')');
-    add(simulation.damaged, QStringLiteral("uszkodzone (") + kDamaged + u')');
-    add(simulation.otherPage, QStringLiteral("ze zniekształconymi literami (wiersze wyglądają na zapisane w kodowaniu ")
-                                  + importEncodingName(otherPage(encoding))
-                                  + QStringLiteral(", a były czytane w kodowaniu ") + name + u')');
-    add(simulation.unreadable, QStringLiteral("ze znakami spoza kodowania ") + name);
-    add(simulation.otherOrder, QStringLiteral("czytane w kodowaniu ") + name
-                                   + QStringLiteral(" ze znakami pisma, którego w pliku nie ma"));
-    add(simulation.control, QStringLiteral("ze znakami sterującymi"));
-    add(simulation.tooLong, QStringLiteral("dłuższe niż 1 MB"));
-    add(simulation.withoutSeparator, QStringLiteral("bez separatora danych"));
+    const QString stored = QStringLiteral("Zapisano wiersze pliku ");
+    for (const NamedLines &named : namedLines(simulation, encoding))
+        add(*named.lines, stored, named.imported);
+    if (simulation.markLine > 0 && simulation.afterMark > 0)
+        told << QStringLiteral("Nie odczytano wierszy pliku po znaku końca pliku (Ctrl-Z) w wierszu ")
+                    + QString::number(simulation.markLine) + QStringLiteral(": ") + QString::number(simulation.afterMark)
+                    + u'.';
+    const QString leftOut = QStringLiteral("Pominięto wiersze pliku ");
+    add(simulation.unreadable, leftOut, QStringLiteral("ze znakami spoza kodowania ") + name);
+    add(simulation.otherOrder, leftOut, QStringLiteral("czytane w kodowaniu ") + name
+                                            + QStringLiteral(" ze znakami pisma, którego w pliku nie ma"));
+    add(simulation.control, leftOut, QStringLiteral("ze znakami sterującymi"));
+    add(simulation.tooLong, leftOut, QStringLiteral("dłuższe niż 1 MB"));
+    add(simulation.withoutSeparator, leftOut, QStringLiteral("bez separatora danych"));
     QString text;
     if (simulation.noData && result.stored == 0) {
         text = QStringLiteral("Plik importu nie zawiera danych: nie zaimportowano żadnego rekordu.");
-    } else if (leftOut.isEmpty()) {
+    } else if (told.isEmpty()) {
         text = result.refusedCount == 0 ? importSuccessMessage()
                                         : importRefusedMessage(result.stored, result.refused, result.refusedCount);
     } else {
         text = QStringLiteral("Zaimportowano rekordów: ") + QString::number(result.stored) + QStringLiteral(".\n")
-               + leftOut.join(u'\n');
+               + told.join(u'\n');
         if (result.refusedCount > 0)
             text += u'\n' + refusedRows(result.refused, result.refusedCount);
     }

@@ -133,32 +133,39 @@ struct SimulationHooks {
 struct SimulationResult {
     bool complete = false;  // the file was read to its end
     int rows = 0;           // rows simulated
-    // Non-empty lines without a single separator, which were skipped.
+    // Lines left out: non-empty lines without a single separator; lines longer than kMaxImportLine;
+    // lines of UTF-16 with a unit the encoding does not read or out of step with their line end;
+    // lines of UTF-16 read in the order the file was found in whose letters read as CJK and the
+    // like, as where a byte of the file was lost or added before them; lines holding a control
+    // character (NUL and the like).
     ListedLines withoutSeparator;
-    // Lines with bytes the encoding does not read, which were skipped.
-    ListedLines unreadable;
-    // Lines longer than kMaxImportLine, which were skipped.
     ListedLines tooLong;
-    // Lines that read better in another encoding than the one chosen (UTF-8 in a single-byte
-    // page, a single-byte page in UTF-8): they would come out garbled, so they were skipped.
-    ListedLines garbled;
-    // Lines of UTF-8 with a few broken bytes, which no encoding reads: skipped.
-    ListedLines damaged;
-    // Lines that read in the chosen single-byte page with signs within words where the other page
-    // reads letters: lines of the other page, skipped.
-    ListedLines otherPage;
-    // Lines read in UTF-16 whose letters read as CJK and the like, as where the other byte order is
-    // read or a byte of the file was lost: skipped.
+    ListedLines unreadable;
     ListedLines otherOrder;
-    // Lines holding a control character (NUL and the like), which were skipped.
     ListedLines control;
     // Some of those hold zero bytes in a quarter of their bytes at least: UTF-16 read as 8-bit text.
     bool zeroBytes = false;
+    // Lines read and named. Read as UTF-8, lines that are not, read in `page`.
+    ListedLines notUtf8;
+    ImportEncoding page = ImportEncoding::Windows1250;
+    // Read in a single-byte page: lines that are UTF-8; lines that read as no text where the other
+    // page reads letters; lines with bytes the page has no character for (read as "\uFFFD").
+    ListedLines looksUtf8;
+    ListedLines otherPage;
+    ListedLines noCharacter;
+    // Lines with a DOS end-of-file mark amid them (read as "\uFFFD").
+    ListedLines substituted;
+    // The line of the DOS end-of-file mark that ended the file (0 for none) and the lines of text
+    // after it, which were not read.
+    int markLine = 0;
+    int afterMark = 0;
     // The file was not read: it has no line ends of the UTF-16 it was to be read in, and line ends
     // of 8-bit text.
     bool notUtf16 = false;
     // A UTF-16 byte-order mark stood before the 8-bit text of the file and was dropped.
     bool strayMark = false;
+    // A zero byte stood before the file's UTF-16 byte-order mark and was passed over.
+    bool strayByte = false;
     // The file holds no line of any text: it is empty, or holds only a byte-order mark, line ends
     // or blank lines.
     bool noData = false;
@@ -173,18 +180,28 @@ struct SimulationResult {
 // two fields that passes the difference test over as a row; fields after column Q are ignored.
 // A byte-order mark before the first line is dropped, and so is a UTF-16 mark before 8-bit text.
 // A file to be read in UTF-16 that has no line ends of UTF-16 but those of 8-bit text is not
-// read (`notUtf16`).
+// read (`notUtf16`). Every line is read in `encoding`, whatever another encoding would make of it;
+// read as UTF-8, a line that is not is read in the single-byte page found for the file (`found`;
+// judged from the file where none is given). Only where `encoding` is the one found (or none is
+// given) is a line of UTF-16 that reads as the other byte order left out as damaged.
 // A quoted field runs over line ends to its closing quote, as spreadsheets write a cell of
 // several lines: the lines it joins make one row, named by its first line, and the cell keeps
 // its line breaks as "\n". A quote that finds no closing quote within kMaxImportLine bytes, or
 // whose closing quote on a later line is followed by anything but a separator or the line end,
 // quotes nothing: its line is read as it stands and named in `unclosedQuote`.
 SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QString &separator,
-                           const SimulationHooks &hooks);
+                           const SimulationHooks &hooks, const ImportEncodingFound *found = nullptr);
 
-// The message on the lines the simulation skipped or read without their quotes, and on a file
-// that holds no data; empty when there were none.
+// The message on the lines the simulation skipped, named or read without their quotes, on the end
+// of the file at a DOS end-of-file mark, and on a file that holds no data; empty when there were
+// none.
 QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encoding);
+// What the window says of the encoding a file is read in: why it was found, where that is not
+// plain UTF-8, or that it was chosen by hand. Empty for plain UTF-8 found.
+QString encodingNote(const ImportEncodingFound &found, ImportEncoding readAs, bool chosen);
+// The message on a file read in an encoding chosen by hand where the file tells another; empty
+// where it does not.
+QString otherEncodingMessage(const ImportEncodingFound &found, ImportEncoding readAs);
 // The message on a file whose page the simulation could not tell: the words that read otherwise
 // in Windows-1250 and in ISO-8859-2, and where to choose the page.
 QString doubtfulPageMessage(const ImportEncodingFound &found);

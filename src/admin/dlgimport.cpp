@@ -290,10 +290,12 @@ QWidget *dlgImport::buildSimulation()
     row->addWidget(progress, 1);
     row->addWidget(cmdStop);
     row->addWidget(cmdSymulacja);
+    labKodowanie = new QLabel(page);
+    labKodowanie->setWordWrap(true);
     auto *encodingRow = new QHBoxLayout;
     encodingRow->addWidget(labEncoding);
     encodingRow->addWidget(cmbEncoding);
-    encodingRow->addStretch();
+    encodingRow->addWidget(labKodowanie, 1);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(encodingRow);
     layout->addWidget(gridSym, 1);
@@ -310,10 +312,12 @@ void dlgImport::encodingChosen()
     // The encoding chosen is kept: for the file simulated, which is read again in it, or for the
     // next file simulated, whose encoding is then not looked for.
     m_doubtful = false;
-    if (!m_running && !m_encodingFile.isEmpty() && m_encodingFile == txtPlik->text())
+    if (!m_running && !m_encodingFile.isEmpty() && m_encodingFile == txtPlik->text()) {
+        m_chosenByHand = true;
         Symulacja();
-    else
+    } else {
         m_encodingChosen = true;
+    }
 }
 
 void dlgImport::UstawSlownik()
@@ -450,13 +454,16 @@ void dlgImport::Symulacja()
         return;
     }
     if (path != m_encodingFile) {
-        m_doubtful = false;
-        if (!m_encodingChosen) {
+        // The encoding is decided for the whole file; a choice made before is kept, and the window
+        // says what the file tells where it differs.
+        {
             ui::BusyCursor busy;
             m_found = findImportEncoding(file);
-            m_doubtful = m_found.doubtful;
-            cmbEncoding->setCurrentIndex(cmbEncoding->findData(int(m_found.encoding)));
         }
+        m_chosenByHand = m_encodingChosen;
+        m_doubtful = !m_chosenByHand && m_found.doubtful;
+        if (!m_chosenByHand)
+            cmbEncoding->setCurrentIndex(cmbEncoding->findData(int(m_found.encoding)));
         m_encodingChosen = false;
         m_encodingFile = path;
     }
@@ -507,7 +514,7 @@ void dlgImport::Symulacja()
     };
     SimulationResult result;
     try {
-        result = admin::Symulacja(file, readAs, sep, hooks);
+        result = admin::Symulacja(file, readAs, sep, hooks, &m_found);
     } catch (const FolderRefused &refused) {
         if (m_env.dialogs)
             m_env.dialogs->message(refused.why(), QString(), ui::Buttons::Ok, ui::Icon::Warning);
@@ -535,9 +542,13 @@ void dlgImport::Symulacja()
         QDialog::reject();
         return;
     }
+    labKodowanie->setText(encodingNote(m_found, readAs, m_chosenByHand));
     QStringList told;
     if (m_doubtful)
         told << doubtfulPageMessage(m_found);
+    else if (m_chosenByHand && !result.notUtf16)
+        told << otherEncodingMessage(m_found, readAs);
+    told.removeAll(QString());
     if (const QString skipped = skippedLinesMessage(result, readAs); !skipped.isEmpty())
         told << skipped;
     if (!told.isEmpty())

@@ -83,6 +83,9 @@ public:
     // The encoding the file is read in: found when a file is first simulated unless the user chose
     // it before, changed by the user (which simulates the file again).
     QComboBox *cmbEncoding = nullptr;
+    // What was decided of the file's encoding and why, where it is not plain UTF-8, or that the
+    // encoding was chosen by hand.
+    QLabel *labKodowanie = nullptr;
     controls::DrvParam *tabParam = nullptr;
     QCheckBox *cbRoznice = nullptr;
     QTableView *gridSym = nullptr;
@@ -119,6 +122,7 @@ private:
     ImportGridModel *m_model = nullptr;
     QString m_encodingFile;  // the file whose encoding the combo shows
     bool m_encodingChosen = false;  // chosen by the user for the next file simulated
+    bool m_chosenByHand = false;    // the encoding shown was chosen by the user for this file
     // What was found of that file's encoding; whether its page is in doubt until the user chooses.
     ImportEncodingFound m_found;
     bool m_doubtful = false;

@@ -17,10 +17,58 @@ using text::byteOrderMark;
 using text::singleByte;
 using text::utf16;
 
-// Decodes the lines of one encoding; a line with a byte the encoding does not read is refused.
+// Reads `bytes` in a single-byte page; a byte the page leaves undefined, or reads as a C1 control
+// character, stands in no text written in that page and is read as the replacement character.
+// False where there was such a byte.
+bool decodePage(QByteArrayView bytes, ImportEncoding page, QString &text)
+{
+    const text::PageTable &table = text::tableOf(page);
+    text.resize(bytes.size());
+    QChar *out = text.data();
+    bool readable = true;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            *out++ = QChar(b);
+            continue;
+        }
+        const char16_t c = table[b - 0x80];
+        readable &= c >= 0xA0;
+        *out++ = c < 0xA0 ? QChar(QChar::ReplacementCharacter) : QChar(c);
+    }
+    return readable;
+}
+
+// Reads the UTF-8 characters of `bytes` as UTF-8 and the bytes of none in a single-byte page: a
+// line of UTF-8 that lost or gained a byte.
+void decodeMixed(QByteArrayView bytes, ImportEncoding page, QString &text)
+{
+    text.clear();
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    const auto *from = begin;
+    QString one;
+    for (const unsigned char *at = begin; at < end;) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        if (const int length = text::sequenceLength(at, end); length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(reinterpret_cast<const char *>(from), at - from);
+        decodePage(QByteArrayView(at, 1), page, one);
+        text += one;
+        from = ++at;
+    }
+    text += QString::fromUtf8(reinterpret_cast<const char *>(from), end - from);
+}
+
+// Decodes the lines of one encoding.
 class LineDecoder {
 public:
-    explicit LineDecoder(ImportEncoding encoding) : m_encoding(encoding)
+    LineDecoder(ImportEncoding encoding, ImportEncoding page) : m_encoding(encoding), m_page(page)
     {
         if (encoding == ImportEncoding::Utf16Le)
             m_decoder = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
@@ -28,40 +76,55 @@ public:
             m_decoder = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
     }
 
-    // Fills `text` also when it gives false, with the bytes it cannot read replaced.
-    bool decode(QByteArrayView bytes, QString &text)
+    // Reads `bytes` into `text`, and tells the record what the reading met (where one is given).
+    void decode(QByteArrayView bytes, QString &text, ImportRecord *record = nullptr)
     {
+        ImportRecord ignored;
+        ImportRecord &told = record ? *record : ignored;
         if (m_encoding == ImportEncoding::Utf8) {
-            text = QString::fromUtf8(bytes);
-            return bytes.isValidUtf8();
+            if (bytes.isValidUtf8()) {
+                // 8-bit letters that form UTF-8 only by chance are read in the page
+                if (beyondAscii(bytes)) {
+                    const text::Utf8Line utf8 = text::utf8LineOf(bytes, false);
+                    if (utf8.genuine == 0 && utf8.chance > 0) {
+                        decodePage(bytes, m_page, text);
+                        told.notUtf8 = true;
+                        return;
+                    }
+                }
+                text = QString::fromUtf8(bytes);
+                return;
+            }
+            told.notUtf8 = true;
+            if (text::utf8LineOf(bytes, true).genuine == 0)
+                decodePage(bytes, m_page, text);
+            else
+                decodeMixed(bytes, m_page, text);
+            return;
         }
         if (singleByte(m_encoding)) {
-            // A byte the page leaves undefined, or reads as a C1 control character, stands in no
-            // text written in that page.
-            const text::PageTable &table = text::tableOf(m_encoding);
-            text.resize(bytes.size());
-            QChar *out = text.data();
-            bool readable = true;
-            for (const char ch : bytes) {
-                const auto b = static_cast<unsigned char>(ch);
-                if (b < 0x80) {
-                    *out++ = QChar(b);
-                    continue;
+            if (!decodePage(bytes, m_encoding, text))
+                told.noCharacter = true;
+            if (record && beyondAscii(bytes)) {
+                if (bytes.isValidUtf8() && text::utf8LineOf(bytes, false).genuine > 0) {
+                    told.looksUtf8 = true;
+                } else {
+                    const int page = text::textPageOf(bytes);
+                    told.otherPage |= page >= 0 && page != (m_encoding == ImportEncoding::Windows1250 ? 0 : 1);
                 }
-                const char16_t c = table[b - 0x80];
-                readable &= c >= 0xA0;
-                *out++ = c == 0 ? QChar(QChar::ReplacementCharacter) : QChar(c);
             }
-            return readable;
+            return;
         }
         m_decoder.resetState();
         text = m_decoder.decode(bytes);
         // UTF-16 of whole units, its surrogates paired.
-        return bytes.size() % 2 == 0 && QStringView(text).isValidUtf16() && !text.contains(QChar::ReplacementCharacter);
+        if (bytes.size() % 2 != 0 || !QStringView(text).isValidUtf16() || text.contains(QChar::ReplacementCharacter))
+            told.unreadable = true;
     }
 
 private:
     ImportEncoding m_encoding;
+    ImportEncoding m_page;
     QStringDecoder m_decoder;
 };
 
@@ -172,45 +235,38 @@ QList<ImportField> splitImportFields(const QString &line, const QString &separat
 }
 
 struct ImportRecordReader::State {
-    State(QIODevice &file, ImportEncoding encoding, const QString &separator)
-        : lines(file, encoding), decoder(encoding), encoding(encoding), scan(separator),
-          quotes(!separator.isEmpty() && !separator.contains(u'"')), wholeUnits(utf16(encoding) && file.size() % 2 == 0)
+    State(QIODevice &file, ImportEncoding encoding, const QString &separator, ImportEncoding page, bool checkOrder)
+        : lines(file, encoding), decoder(encoding, page), encoding(encoding), scan(separator),
+          quotes(!separator.isEmpty() && !separator.contains(u'"')), checkOrder(checkOrder),
+          wholeUnits(utf16(encoding) && (file.size() - file.pos()) % 2 == 0)
     {}
 
     void read(QByteArrayView bytes, ImportRecord &record, QString &out)
     {
-        const bool readable = decoder.decode(bytes, out) && !lines.outOfStep();
-        // In a file of whole units, a line out of step with the file is read in the other order (or
-        // a byte lost and another added before it).
-        if (wholeUnits && (lines.outOfStep() || lines.lineStart() % 2 != 0))
-            record.otherOrder = true;
-        else if (!readable)
-            record.unreadable = true;
-        if (encoding == ImportEncoding::Utf8) {
-            if (readable && beyondAscii(bytes) && text::aPageReadsBetter(bytes))
-                record.garbled = true;
-            else if (!readable && text::brokenUtf8(bytes))
-                record.damaged = true;
-        } else if (singleByte(encoding)) {
-            if (beyondAscii(bytes)) {
-                const text::Utf8Reading utf8 = text::utf8ReadingOf(bytes, encoding);
-                if (utf8 == text::Utf8Reading::Instead) {
-                    record.garbled = true;
-                } else if (utf8 == text::Utf8Reading::Damaged) {
-                    record.damaged = true;
-                } else {
-                    const int page = text::textPageOf(bytes);
-                    record.otherPage |= page >= 0 && page != (encoding == ImportEncoding::Windows1250 ? 0 : 1);
-                }
-            }
-        } else if (readable && text::readsInOtherByteOrder(bytes, encoding, out)) {
-            record.otherOrder = true;
+        decoder.decode(bytes, out, &record);
+        if (utf16(encoding)) {
+            // In a file of whole units, a line out of step with the file is read in the other order
+            // (or a byte lost and another added before it).
+            const bool readable = !record.unreadable && !lines.outOfStep();
+            record.unreadable = false;
+            if (wholeUnits && (lines.outOfStep() || (lines.lineStart() - start0) % 2 != 0))
+                record.otherOrder = true;
+            else if (!readable)
+                record.unreadable = true;
+            else if (checkOrder && text::readsInOtherByteOrder(bytes, encoding, out))
+                record.otherOrder = true;
         }
         qsizetype zeros = 0;
         bool control = false;
-        for (const QChar ch : std::as_const(out)) {
+        for (QChar &ch : out) {
             const char16_t c = ch.unicode();
             if ((c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F)) {
+                if (c == text::kEndMark) {
+                    // a character an old conversion could not write
+                    ch = QChar(QChar::ReplacementCharacter);
+                    record.substitute = true;
+                    continue;
+                }
                 control = true;
                 zeros += c == 0 ? 1 : 0;
             }
@@ -291,8 +347,11 @@ struct ImportRecordReader::State {
     ImportEncoding encoding;
     QuoteScan scan;
     bool quotes;
+    bool checkOrder;
     bool wholeUnits;  // read in UTF-16, the file is of whole units
+    qint64 start0 = 0;  // the file's offset of its first line
     bool strayMark = false;
+    bool strayByte = false;
     qint64 start = 0;  // the bytes read before the record in hand
     QString line;
     // What the last look for a closing quote that found none learned: from `openFrom` to `stop`
@@ -302,9 +361,27 @@ struct ImportRecordReader::State {
     bool stopEndsAll = false;
 };
 
-ImportRecordReader::ImportRecordReader(QIODevice &file, ImportEncoding encoding, const QString &separator)
-    : m_state(std::make_unique<State>(file, encoding, separator))
-{}
+namespace {
+
+// A zero byte before the UTF-16 mark is passed over: the device is put after it.
+QIODevice &afterStrayZero(QIODevice &file, ImportEncoding encoding, bool &stray)
+{
+    stray = text::strayZeroBefore(file, encoding) > 0;
+    file.seek(stray ? 1 : 0);
+    return file;
+}
+
+}  // namespace
+
+ImportRecordReader::ImportRecordReader(QIODevice &file, ImportEncoding encoding, const QString &separator,
+                                       ImportEncoding page, bool checkOrder)
+{
+    bool stray = false;
+    afterStrayZero(file, encoding, stray);
+    m_state = std::make_unique<State>(file, encoding, separator, page, checkOrder);
+    m_state->strayByte = stray;
+    m_state->start0 = stray ? 1 : 0;
+}
 
 ImportRecordReader::~ImportRecordReader() = default;
 
@@ -338,5 +415,11 @@ int ImportRecordReader::lineNumber() const { return m_state->lines.lineNumber();
 qint64 ImportRecordReader::bytesRead() const { return m_state->lines.bytesRead(); }
 
 bool ImportRecordReader::strayMark() const { return m_state->strayMark; }
+
+bool ImportRecordReader::strayByte() const { return m_state->strayByte; }
+
+int ImportRecordReader::markLine() const { return m_state->lines.markLine(); }
+
+int ImportRecordReader::linesAfterMark() { return m_state->lines.linesAfterMark(); }
 
 }  // namespace kv::admin

@@ -30,9 +30,10 @@ inline constexpr qsizetype kMaxImportLine = 1 << 20;
 
 // The lines of a file one at a time, without their line ends, never more than one line in
 // memory. CR LF, LF and CR alone each end a line (older spreadsheet programs end a line with CR);
-// in UTF-16 they are the two-byte units of those characters. A DOS end-of-file mark (Ctrl-Z) ends
-// the file: what follows it (the rest of an older file, as tools of that time left it) is none of
-// the file's lines.
+// in UTF-16 they are the two-byte units of those characters. A DOS end-of-file mark (Ctrl-Z) at a
+// line's start, or with only line ends after it, ends the file: what follows it (the rest of an
+// older file, as tools of that time left it) is none of the file's lines. Amid a line's text it is
+// a character of the line, which old conversions write for one they could not.
 class ImportLineReader {
 public:
     explicit ImportLineReader(QIODevice &device, ImportEncoding encoding = ImportEncoding::Utf8);
@@ -48,6 +49,11 @@ public:
     // the file missing or added within the line): what follows it is read in step again, and the
     // line itself is not the text it was.
     bool outOfStep() const { return m_outOfStep; }
+
+    // The line a DOS end-of-file mark ended the file at (0 where none did), and the lines holding
+    // text after it, which are read to be counted.
+    int markLine() const { return m_ended ? m_markLine : 0; }
+    int linesAfterMark();
 
     // Where the reader stands, to read on from there again.
     struct Position {
@@ -70,6 +76,8 @@ public:
 private:
     // The first line end or end-of-file mark in the bytes read from `from` on; -1 when none.
     qsizetype findEnd(qsizetype from) const;
+    // Only line ends (or more marks) follow the byte at `at` to the file's end.
+    bool lastText(qsizetype at) const;
     // The same, but in UTF-16 a CR or LF out of step with the line that is not of the kind of the
     // file's line ends: a stray byte within the line.
     qsizetype findLineEnd(qsizetype from) const;
@@ -95,39 +103,56 @@ private:
     bool m_outOfStep = false;
     bool m_full = false;
     bool m_ended = false;  // a DOS end-of-file mark was met
+    int m_markLine = 0;
     int m_endKind = 0;     // the kind of the first line end in step with its line
     qint64 m_lineStart = 0;
 };
 
-// The encoding found for a file, and where the two single-byte pages both fit it, the words that
-// read otherwise in each.
+// Why a file's encoding is the one found.
+enum class EncodingReason {
+    Plain,      // ASCII, or UTF-8 throughout
+    Utf8Mark,   // the UTF-8 byte-order mark
+    Utf16Mark,  // a UTF-16 byte-order mark
+    ZeroBytes,  // UTF-16 without a mark, by its zero bytes
+    Damaged,    // UTF-8 but for lines that are not, read in the page their bytes tell
+    C1Bytes,    // bytes 0x80-0x9F, text in Windows-1250 alone
+    Language,   // the page that reads the file's words as text of the languages an office meets
+    Default,    // nothing tells the two pages apart: Windows-1250
+};
+
+// The encoding found for a file, why, and where the two single-byte pages both fit it, the words
+// that read otherwise in each.
 struct ImportEncodingFound {
     ImportEncoding encoding = ImportEncoding::Utf8;
-    // Nothing in the file tells Windows-1250 from ISO-8859-2 for certain, or what it tells points
-    // both ways: the page is the user's to choose.
+    EncodingReason reason = EncodingReason::Plain;
+    // The single-byte page of the file, or of the lines of a UTF-8 file that are not UTF-8.
+    ImportEncoding page = ImportEncoding::Windows1250;
+    // 8-bit text whose bytes form UTF-8 only by chance ("SPÓŁKA" as "SPӣKA").
+    bool byChance = false;
+    // A zero byte before the UTF-16 mark, passed over.
+    bool strayByte = false;
+    // The words differ between the two pages and nothing tells which for certain, or what tells
+    // points both ways: the page is the user's to choose.
     bool doubtful = false;
-    QStringList windowsWords;  // the first few such words as Windows-1250 reads them
-    QStringList isoWords;      // and as ISO-8859-2 reads them
+    // The words that read otherwise in the two pages: where the page is in doubt the first few such
+    // words, else those that told the page; as Windows-1250 reads them and as ISO-8859-2 does.
+    QStringList windowsWords;
+    QStringList isoWords;
     bool moreWords = false;
 };
 
-// The encoding a file is read in: the one its byte-order mark names (UTF-8, UTF-16 in either
-// byte order), unless the text after a UTF-16 mark has the line ends of 8-bit text and none of
-// UTF-16; else UTF-16 without a mark where one byte of each two is zero in its first megabyte
-// (text of Latin letters and signs in UTF-16), the file has line ends in step with it, is of
-// whole units, and its text reads in that byte order as letters of its own scripts, not as CJK
-// and the like (a file that lost a byte near its start reads well in neither order); else UTF-8
-// when its lines are valid UTF-8 but for fewer lines than those holding UTF-8 letters beyond
-// ASCII (a line that holds UTF-8's byte patterns but for a broken byte or two counts as UTF-8).
-// A line counts as UTF-8 only where no single-byte page reads it better: Polish capitals such as
-// "ÓŁ" or "ĘŚ" are valid UTF-8 by chance, but read as UTF-8 they give letters of another alphabet
-// amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI"), which no text of a Polish
-// office holds.
-// Else Windows-1250 or ISO-8859-2, judged from the bytes the two pages read otherwise, each in the
-// word it stands in (import_text.h): the page of the lines only it reads as text; else the page
-// the spelling and the language of the words point to; else Windows-1250. Where they point both
-// ways, or nothing but a byte both read as a letter of a Czech, Slovak or foreign word tells, the
-// page found is doubtful. Bytes after a DOS end-of-file mark are not judged.
+// The encoding a file is read in, decided once for the whole file from all its bytes up to a DOS
+// end-of-file mark:
+// 1. a byte-order mark names it (UTF-8, UTF-16 in either byte order; a zero byte before a UTF-16
+//    mark is passed over), unless 8-bit text follows a UTF-16 mark; without a mark, UTF-16 whose
+//    zero bytes stand on one side of each unit and whose line ends are in step with them;
+// 2. UTF-8 where at least as many lines are UTF-8 as are not, however rare its letters; a line is
+//    not where it holds bytes of no UTF-8 character, or only characters 8-bit text forms by chance
+//    (Utf8Line). Those lines are read in the page their bytes tell;
+// 3. else the single-byte page: Windows-1250 where a byte 0x80-0x9F stands outside UTF-8
+//    (ISO-8859-2 reads those as no text); else the page whose reading the words of the file
+//    (those with a byte the two pages read otherwise) tell, by a clear margin (PageJudgement);
+//    Windows-1250 where nothing tells; in doubt where what tells points both ways.
 // Reads the device from its start and leaves it there.
 ImportEncodingFound findImportEncoding(QIODevice &device);
 ImportEncoding detectImportEncoding(QIODevice &device);
@@ -154,25 +179,32 @@ struct ImportRecord {
     int line = 0;  // its first line
     QString text;  // its lines joined by "\n"
     bool tooLong = false;
-    bool unreadable = false;  // a byte the encoding does not read
-    // Its letters come out garbled: read in a single-byte page, it reads as UTF-8 at least as well;
-    // read as UTF-8, a single-byte page reads it better.
-    bool garbled = false;
-    // It holds UTF-8's byte patterns but for a few broken bytes, and reads better so than in either
-    // single-byte page: damaged UTF-8, which no encoding reads.
-    bool damaged = false;
-    // Read in one single-byte page, it reads as no text does where the other page reads letters
-    // (signs within words, "gę¶l±" for "gęślą" in Windows-1250; a control character or a capital
-    // after a small letter in ISO-8859-2): a line of the other page.
-    bool otherPage = false;
-    // Read in UTF-16, its letters read as CJK and the like, which their bytes swapped read as
-    // letters of the file's own scripts: the other byte order, or a byte lost or added before it.
+    // Left out: in UTF-16, a unit the encoding does not read or a line out of step with its line
+    // end (a byte lost or added within it).
+    bool unreadable = false;
+    // Left out: read in the byte order a UTF-16 file was found in, its letters read as CJK and the
+    // like, which their bytes swapped read as letters of the file's own scripts: a byte lost or
+    // added before it.
     bool otherOrder = false;
-    // A control character: NUL, the other C0 controls but the tab, DEL or a C1 control. A tab is
-    // text, also within a quoted cell, and so are the line breaks a quoted cell runs over.
+    // Left out: a control character: NUL, the other C0 controls but the tab, DEL or a C1 control.
+    // A tab is text, also within a quoted cell, and so are the line breaks a quoted cell runs over.
     bool control = false;
     // At least a quarter of its bytes are zero, as where UTF-16 is read as 8-bit text.
     bool zeroBytes = false;
+    // Read, and named: read as UTF-8, it is not UTF-8 (bytes of no UTF-8 character, or 8-bit
+    // letters that form UTF-8 only by chance), and is read in the file's single-byte page; where it
+    // holds UTF-8 letters too, only the bytes that are none are.
+    bool notUtf8 = false;
+    // Read in a single-byte page: bytes the page has no character for, read as "\uFFFD".
+    bool noCharacter = false;
+    // Read in a single-byte page, it is UTF-8.
+    bool looksUtf8 = false;
+    // Read in one single-byte page, it reads as no text does where the other page reads letters
+    // (signs between letters, "gę¶l±" for "gęślą" in Windows-1250; a capital after a small letter).
+    bool otherPage = false;
+    // A DOS end-of-file mark amid it, where old conversions put a character they could not write:
+    // read as "\uFFFD".
+    bool substitute = false;
     bool unclosed = false;    // a quote in it that no later line closes: the line alone
 };
 
@@ -180,11 +212,14 @@ struct ImportRecord {
 // over line ends to its closing quote; a quote that finds none within kMaxImportLine bytes, or
 // whose closing quote on a later line is followed by anything but a separator or the line end,
 // quotes nothing, and the record is its line alone. A byte-order mark is dropped, and so is a
-// UTF-16 mark before 8-bit text (strayMark()). A line that opens a quote costs about as much as
-// reading it: what one look for the closing quote learned of the lines after it serves the next.
+// UTF-16 mark before 8-bit text (strayMark()) and a zero byte before a UTF-16 mark. A line that
+// opens a quote costs about as much as reading it: what one look for the closing quote learned of
+// the lines after it serves the next. Read as UTF-8, the lines that are not are read in `page`; read
+// in UTF-16 with `checkOrder`, a line that reads as the other byte order is left out as damaged.
 class ImportRecordReader {
 public:
-    ImportRecordReader(QIODevice &file, ImportEncoding encoding, const QString &separator);
+    ImportRecordReader(QIODevice &file, ImportEncoding encoding, const QString &separator,
+                       ImportEncoding page = ImportEncoding::Windows1250, bool checkOrder = true);
     ~ImportRecordReader();
     ImportRecordReader(const ImportRecordReader &) = delete;
     ImportRecordReader &operator=(const ImportRecordReader &) = delete;
@@ -196,6 +231,12 @@ public:
     qint64 bytesRead() const;
     // The file is read in an 8-bit encoding after a UTF-16 byte-order mark, which was dropped.
     bool strayMark() const;
+    // A zero byte stood before the file's UTF-16 byte-order mark, and was passed over.
+    bool strayByte() const;
+    // The line of a DOS end-of-file mark that ended the file (0 for none), and the lines of text
+    // after it; call at the end of the file.
+    int markLine() const;
+    int linesAfterMark();
 
 private:
     struct State;

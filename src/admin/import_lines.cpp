@@ -33,25 +33,37 @@ qsizetype ImportLineReader::findEnd(qsizetype from) const
 {
     const char *data = m_buffer.constData();
     if (m_unit == 1) {
-        // One compare for the common bytes: CR, LF and the mark are all below 0x20.
+        // One compare for the common bytes: CR, LF and the mark are all below 0x20. The mark ends
+        // the file at a line's start or where only line ends follow it; amid a line's text it stands
+        // for a character that was lost.
         for (qsizetype i = from; i < m_end; ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
-            if (c < 0x20 && (c == '\n' || c == '\r' || c == kEndMark))
+            if (c < 0x20 && (c == '\n' || c == '\r' || (c == kEndMark && (i == m_begin || lastText(i)))))
                 return i;
         }
         return -1;
     }
     // A unit of CR or LF, looked for at every byte: one out of step with the line's start tells a
-    // byte missing or added within the line. An end-of-file mark only in step.
+    // byte missing or added within the line. An end-of-file mark only at the line's start.
     const int low = m_bigEndian ? 1 : 0;
     for (qsizetype i = from; i + 1 < m_end; ++i) {
         if (data[i + 1 - low] != 0)
             continue;
         const char c = data[i + low];
-        if (c == '\n' || c == '\r' || (c == kEndMark && (i - m_begin) % 2 == 0))
+        if (c == '\n' || c == '\r' || (c == kEndMark && (i == m_begin || ((i - m_begin) % 2 == 0 && lastText(i)))))
             return i;
     }
     return -1;
+}
+
+bool ImportLineReader::lastText(qsizetype at) const
+{
+    const char *data = m_buffer.constData();
+    for (qsizetype i = at + 1; i < m_end; ++i) {
+        if (data[i] != '\r' && data[i] != '\n' && data[i] != 0 && data[i] != kEndMark)
+            return false;
+    }
+    return m_device.atEnd();
 }
 
 int ImportLineReader::endKind(qsizetype end) const
@@ -129,6 +141,7 @@ void ImportLineReader::take(QByteArrayView &line, qsizetype end)
     if (m_buffer.at(end + low) == kEndMark) {
         // The file ends here; what follows the mark is none of it.
         m_ended = true;
+        m_markLine = m_line + 1;
         consume(end - m_begin);
         return;
     }
@@ -225,6 +238,33 @@ bool ImportLineReader::restore(const Position &position)
     m_afterCr = position.afterCr;
     m_ended = false;  // a mark after the position is met again
     return true;
+}
+
+int ImportLineReader::linesAfterMark()
+{
+    if (!m_ended)
+        return 0;
+    int lines = 0;
+    bool text = false;
+    const auto count = [&lines, &text](const char *bytes, qsizetype size) {
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = bytes[i];
+            if (c == '\n' || c == '\r') {
+                lines += text ? 1 : 0;
+                text = false;
+            } else if (c != 0 && c != ' ' && c != '\t' && c != kEndMark) {
+                text = true;
+            }
+        }
+    };
+    const qsizetype after = m_begin + m_unit;
+    if (after < m_end)
+        count(m_buffer.constData() + after, m_end - after);
+    m_begin = m_end;
+    QByteArray chunk;
+    while (!(chunk = m_device.read(kReadChunk)).isEmpty())
+        count(chunk.constData(), chunk.size());
+    return lines + (text ? 1 : 0);
 }
 
 void ImportLineReader::keep(const Position &position) { m_kept = position.offset; }

@@ -62,7 +62,8 @@ Traits makeTraits()
             quint8 &r = t.read[page][b];
             if (c >= '0' && c <= '9')
                 r |= kDigit;
-            if (c != 0 && QChar::isLetter(c)) {
+            // the spacing accents ("ˇ", "˘", "˛") are signs, though modifier letters
+            if (c != 0 && QChar::isLetter(c) && QChar::category(c) != QChar::Letter_Modifier) {
                 r |= kLetter;
                 letter = true;
                 if (QChar::isLower(c))
@@ -169,11 +170,17 @@ bool caseBreak(int page, const unsigned char *p, const Word &w)
     const quint8 self = readAt(page, p, w);
     const quint8 before = readAt(page, p - 1, w);
     const quint8 after = readAt(page, p + 1, w);
+    // In ISO-8859-2 a capital starting a word before a capital and a small letter ("ŽZłota" for
+    // "®Złota", "ŠFirma" for "©Firma").
+    const bool startsTwoCapitals = p == w.at && (self & kUpper) && (after & kUpper) && (readAt(page, p + 2, w) & kLower);
     return ((self & kUpper) && (before & kLower)) || ((self & kLower) && (after & kUpper))
-           || (page == kWindows && (self & kUpper) && (before & kUpper) && (after & kLower));
+           || (page == kWindows && (self & kUpper) && (before & kUpper) && (after & kLower))
+           || (page == kIso && startsTwoCapitals);
 }
 
-// Windows-1250 reads a sign at `p` where no text has one.
+// Windows-1250 reads a sign at `p` where no text has one: between two letters of its word, or by
+// one ("CZĘ¦CI", "gę¶l±"), but signs by a word that text writes so ("10k±5%", "100µF", "ABC®",
+// «quoted»).
 bool signInWord(const unsigned char *p, const Word &w, const LineFacts &line)
 {
     const bool letters = w.letters[kWindows];
@@ -197,6 +204,69 @@ bool signInWord(const unsigned char *p, const Word &w, const LineFacts &line)
     default:
         return false;
     }
+}
+
+bool betweenLetters(const unsigned char *p, const Word &w)
+{
+    return (readAt(kWindows, p - 1, w) & kLetter) && (readAt(kWindows, p + 1, w) & kLetter);
+}
+
+// A sign of Windows-1250 by a word's edge ("®Złota", "Złota®", "µl") whose ISO-8859-2 letter no word
+// of the languages an office meets writes there: "Ą" starting a word (but in the
+// forms of "ąkły"), "Ś" starting a word before a consonant Polish does not write after it, "Ź" but
+// before r, l, d; a Polish letter in a Czech, Slovak or foreign word, a Czech or Slovak one in a
+// Polish word or one with letters Czech and Slovak do not write.
+bool letterMisfitsByWord(const unsigned char *p, const Word &w)
+{
+    const unsigned char b = *p;
+    const bool polishLetter = b == 0xB1 || b == 0xA1 || b == 0xB6 || b == 0xA6 || b == 0xAC;  // ą Ą ś Ś Ź
+    const bool czechLetter = b == 0xA9 || b == 0xAE || b == 0xAB || b == 0xBB || b == 0xB5;   // Š Ž Ť ť ľ
+    // "w" Czech and Slovak do not write, nor "ö ü ő ű ß" (German, Hungarian)
+    const bool notCzech = std::any_of(w.at, w.end, [](unsigned char c) {
+        return (c | 0x20) == 'w' || c == 0xF6 || c == 0xD6 || c == 0xFC || c == 0xDC || c == 0xF5 || c == 0xD5
+               || c == 0xFB || c == 0xDB || c == 0xDF;
+    });
+    const bool foreignWord = w.language == Language::CzechSlovak || w.language == Language::Foreign;
+    if (polishLetter && foreignWord) {
+        // Polish writes "ą" ending a foreign name it declines ("Bélą", "Méridą"), but not after the
+        // vowels that end Czech, Slovak and Hungarian ones ("Vargová", "Győző")
+        if (b != 0xB1 || p + 1 != w.end)
+            return true;
+        const char16_t before = p > w.at ? readingOf(kIso, p[-1]) : u' ';
+        return std::u16string_view(u"áéýőűöü").find(before) != std::u16string_view::npos;
+    }
+    if (czechLetter && (w.language == Language::Polish || notCzech))
+        return true;
+    // at a word's start before a small letter (acronyms write capitals before anything)
+    if (p != w.at || p + 1 >= w.end || p[1] >= 0x80 || !(readAt(kIso, p + 1, w) & kLower))
+        return false;
+    const char next = char(p[1]);
+    switch (b) {
+    case 0xA1:
+    case 0xB1:
+        return !(next == 'k' && w.end - p >= 3 && (p[2] == 0xB3 || p[2] == 0xA3 || (p[2] | 0x20) == 'l'));
+    case 0xA6:
+    case 0xB6:
+        return std::string_view("clmnprw").find(next) == std::string_view::npos && !(readAt(kIso, p + 1, w) & kVowel);
+    case 0xAC:
+        return std::string_view("rld").find(next) == std::string_view::npos && !(readAt(kIso, p + 1, w) & kVowel);
+    default:
+        return false;
+    }
+}
+
+// "µ" before the letters of a unit ending the word ("µl", "µm", "µF", "µmol"): in ISO-8859-2 "ľ"
+// before a consonant of a word with no vowel, no word of any language.
+bool microUnit(const unsigned char *p, const Word &w)
+{
+    if (*p != 0xB5 || p + 1 >= w.end || w.end - p > 4)
+        return false;
+    static constexpr std::string_view kUnits = "lmgsFAVWHJKNPTCm";
+    for (const unsigned char *q = p + 1; q < w.end; ++q) {
+        if (*q >= 0x80 || kUnits.find(char(*q)) == std::string_view::npos)
+            return false;
+    }
+    return true;
 }
 
 bool nextIs(const unsigned char *p, const Word &w, std::string_view letters)
@@ -312,8 +382,6 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
         }
         if (bt & kNoIsoText)
             weight.noText[kIso] = true;
-        if (b == 0xB7)  // "ˇ" in ISO-8859-2, stands in no text
-            weight.noText[kIso] = true;
         differs |= (bt & kDiffers) != 0;
         guillemets[0] |= b == 0xAB;
         guillemets[1] |= b == 0xBB;
@@ -366,20 +434,31 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
             // The letters of the word beside this byte, in each reading.
             for (int page : {kWindows, kIso})
                 w.letters[page] = letterCount[page] - ((t.read[page][*q] & kLetter) ? 1 : 0) > 0;
-            const bool notWindows = signInWord(q, w, facts) || caseBreak(kWindows, q, w);
+            // A sign between letters reads as no text; one by a word's edge only where the other page's
+            // letter fits the word there.
+            // A case break of the other page's letter tells more than a sign by a word.
+            const bool sign = signInWord(q, w, facts);
+            const bool between = betweenLetters(q, w);
+            const bool edgeMisfit = sign && !between && (letterMisfitsByWord(q, w) || microUnit(q, w));
             const bool notIso = caseBreak(kIso, q, w);
+            const bool notWindows = (sign && (between || (!edgeMisfit && !notIso))) || caseBreak(kWindows, q, w);
             if (notWindows != notIso) {
                 weight.noText[notWindows ? kWindows : kIso] = true;
                 if (!kVotes && weight.noText[kWindows] && weight.noText[kIso])
                     return weight;
+                told = notWindows ? kIso : kWindows;
                 continue;
             }
             if constexpr (!kVotes)
                 continue;
             const bool spellsNotWindows = noSpelling(kWindows, q, w);
-            const bool spellsNotIso = noSpelling(kIso, q, w);
+            const bool spellsNotIso = noSpelling(kIso, q, w) || microUnit(q, w) || edgeMisfit;
+            // a letter alone or a sign alone ("¦" or "Ś" between two words): no language tells
+            const bool lone = w.end - w.at == 1 && *q != 0xA1 && (t.read[kIso][*q] & kLetter) && !(t.read[kWindows][*q] & kLetter);
             Verdict verdict = Verdict::None;
-            if (spellsNotWindows != spellsNotIso) {
+            if (lone) {
+                verdict = byLanguage(*q, language) == Verdict::None ? Verdict::None : Verdict::Open;
+            } else if (spellsNotWindows != spellsNotIso) {
                 verdict = spellsNotWindows ? Verdict::Iso : Verdict::Windows;
                 ++lower.spellingVotes[spellsNotWindows ? kIso : kWindows];
             } else if (signEndingCapitals(q, w)) {
@@ -390,6 +469,10 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
                                                                : Verdict::Open;
             } else {
                 verdict = byLanguage(*q, language);
+                // "ą" or "š" ending a word after "o" or "a" ("Bartoš", "stoą") where no language tells
+                if (verdict == Verdict::None && *q == 0xB9 && q + 1 == w.end && q > w.at
+                    && ((q[-1] | 0x20) == 'o' || (q[-1] | 0x20) == 'a'))
+                    verdict = Verdict::Open;
                 // A byte whose reading only a language tells, in a word and line of none: the
                 // file's other lines may tell it.
                 if (verdict == Verdict::None && language == Language::None
@@ -446,13 +529,17 @@ void PageJudgement::weigh(QByteArrayView line)
     ++linesBeyondAscii;
     polishLines += w.language == Language::Polish ? 1 : 0;
     czechSlovakLines += w.language == Language::CzechSlovak ? 1 : 0;
-    // A line neither page reads tells nothing.
-    if (w.noText[kWindows] != w.noText[kIso]) {
-        ++textLines[w.noText[kWindows] ? kIso : kWindows];
+    // A line neither page reads tells nothing; a line one page reads as no text tells only that.
+    const int textPage = w.noText[kWindows] == w.noText[kIso] ? -1 : w.noText[kWindows] ? kIso : kWindows;
+    if (textPage >= 0)
+        ++textLines[textPage];
+    if (w.noText[kWindows] || w.noText[kIso]) {
+        for (const Told &t : told) {
+            if (t.verdict == textPage && votedWords[textPage].size() < kPageWords && !votedWords[textPage].contains(t.word.toByteArray()))
+                votedWords[textPage].append(t.word.toByteArray());
+        }
         return;
     }
-    if (w.noText[kWindows])
-        return;
     votes[kWindows] += w.votes[kWindows];
     votes[kIso] += w.votes[kIso];
     spellingVotes[kWindows] += w.spellingVotes[kWindows];
@@ -477,6 +564,7 @@ ImportEncodingFound PageJudgement::found() const
 {
     ImportEncodingFound found;
     found.encoding = ImportEncoding::Windows1250;
+    found.reason = EncodingReason::Language;
     QList<QByteArray> named;
     // The strongest evidence decides, a weaker one raises no doubt against it: a language's vote
     // yields to a spelling, and both to the lines only one page reads as text.
@@ -484,25 +572,26 @@ ImportEncodingFound PageJudgement::found() const
         const int page = textLines[kIso] > textLines[kWindows] ? kIso : kWindows;
         found.encoding = page == kIso ? ImportEncoding::Iso88592 : ImportEncoding::Windows1250;
         found.doubtful = spellingVotes[1 - page] > 0;
-        named = votedWords[1 - page];
+        named = found.doubtful ? votedWords[1 - page] : votedWords[page];
     } else if (votes[kWindows] > 0 || votes[kIso] > 0) {
         const bool bySpelling = spellingVotes[kWindows] > 0 || spellingVotes[kIso] > 0;
         const int *told = bySpelling ? spellingVotes : votes;
         found.doubtful = told[kWindows] > 0 && told[kIso] > 0;
         if (!found.doubtful && told[kIso] > 0)
             found.encoding = ImportEncoding::Iso88592;
-        named = votedWords[kWindows] + votedWords[kIso];
+        named = found.doubtful ? votedWords[kWindows] + votedWords[kIso]
+                               : votedWords[found.encoding == ImportEncoding::Iso88592 ? kIso : kWindows];
     } else {
         // In a file whose lines are mostly Czech, Slovak or South Slavic and none Polish, a byte no
         // language of its word or line tells ("Bartoš": "ą" or "š") is left open as well.
         const bool plainlyCzechSlovak = polishLines == 0 && czechSlovakLines >= 2 && czechSlovakLines * 2 > linesBeyondAscii;
         found.doubtful = open > 0 || (plainlyCzechSlovak && undecided > 0);
+        found.reason = EncodingReason::Default;
         named = openWords;
         if (plainlyCzechSlovak)
             named += undecidedWords;
     }
-    if (!found.doubtful)
-        return found;
+    found.page = found.encoding;
     found.moreWords = moreWords || named.size() > kPageWords;
     for (const QByteArray &word : named.mid(0, kPageWords)) {
         QString windows(word.size(), Qt::Uninitialized);
@@ -516,6 +605,35 @@ ImportEncodingFound PageJudgement::found() const
         found.isoWords.append(iso);
     }
     return found;
+}
+
+bool lettersInAPage(const unsigned char *at, int length, int before, int after)
+{
+    const Traits &t = traits();
+    for (const int page : {kWindows, kIso}) {
+        const quint8 next = after >= 0 ? t.read[page][after] : quint8(0);
+        bool letters = true;
+        for (int i = 0; i < length && letters; ++i) {
+            if (t.read[page][at[i]] & kLetter)
+                continue;
+            // a closing quote, guillemet or ellipsis ending the word ("„Gęś”")
+            const bool closing = page == kWindows && (at[i] == 0x94 || at[i] == 0x92 || at[i] == 0xBB || at[i] == 0x9B || at[i] == 0x85);
+            letters = closing && i == length - 1 && !(next & kLetter);
+        }
+        if (!letters)
+            continue;
+        // in the case of the word: no small letter before a capital
+        quint8 previous = before >= 0 ? t.read[page][before] : quint8(0);
+        bool inCase = true;
+        for (int i = 0; i <= length && inCase; ++i) {
+            const quint8 read = i < length ? t.read[page][at[i]] : next;
+            inCase = !((previous & kLower) && (read & kUpper));
+            previous = read;
+        }
+        if (inCase)
+            return true;
+    }
+    return false;
 }
 
 int textPageOf(QByteArrayView line)

@@ -99,12 +99,6 @@ struct TextLook {
     int weight() const { return odd + 2 * caseBreaks; }
 };
 
-// True when reading `a` reads better than reading `b`.
-bool readsBetter(const TextLook &a, const TextLook &b)
-{
-    return a.plausible && (!b.plausible || a.weight() < b.weight());
-}
-
 bool polishLetter(char32_t c)
 {
     static constexpr std::u16string_view kLetters = u"ĄąĆćĘęŁłŃńÓóŚśŹźŻż";
@@ -112,12 +106,11 @@ bool polishLetter(char32_t c)
 }
 
 // The diacritics a Latin letter takes written after it (text written decomposed): grave, acute,
-// circumflex, tilde, macron, breve, dot and ring above, diaeresis, double acute, caron, dot and
-// comma below, cedilla, ogonek.
+// circumflex, tilde, macron, breve, dot and ring above, diaeresis, hook above, double acute,
+// caron, horn, dot and comma below, cedilla, ogonek.
 bool latinDiacritic(char32_t c)
 {
-    return (c >= 0x300 && c <= 0x308 && c != 0x305) || (c >= 0x30A && c <= 0x30C) || c == 0x323
-           || (c >= 0x326 && c <= 0x328);
+    return (c >= 0x300 && c <= 0x30C && c != 0x305) || c == 0x31B || c == 0x323 || (c >= 0x326 && c <= 0x328);
 }
 
 // Signs a text may hold anywhere: punctuation, currency, letterlike and number signs, arrows,
@@ -305,71 +298,6 @@ int sequenceAt(const unsigned char *at, const unsigned char *end)
     return more + 1;
 }
 
-// Where the line holds no valid UTF-8 sequence it needs no closer look.
-bool anySequence(QByteArrayView line)
-{
-    const auto *at = reinterpret_cast<const unsigned char *>(line.data());
-    const auto *end = at + line.size();
-    for (; at < end; ++at) {
-        if (*at >= 0xC2 && sequenceAt(at, end) > 0)
-            return true;
-    }
-    return false;
-}
-
-// The reading of a line as UTF-8; a byte that begins no valid sequence reads as an odd sign.
-struct Utf8Look {
-    TextLook look;
-    int sequences = 0;  // valid sequences of two bytes or more
-    int broken = 0;     // bytes of no valid sequence
-};
-
-Utf8Look utf8Look(QByteArrayView line)
-{
-    Utf8Look result;
-    TextLookScan scan;
-    const auto *at = reinterpret_cast<const unsigned char *>(line.data());
-    const auto *end = at + line.size();
-    while (at < end) {
-        const unsigned char lead = *at;
-        if (lead < 0x80) {
-            scan.addAscii(lead);
-            ++at;
-            continue;
-        }
-        const int length = sequenceAt(at, end);
-        if (length == 0) {
-            scan.add(0xFFFD);  // an odd sign
-            ++result.broken;
-            ++at;
-            continue;
-        }
-        const int more = length - 1;
-        char32_t c = lead & (0x3F >> more);
-        for (int i = 1; i <= more; ++i)
-            c = (c << 6) | (at[i] & 0x3F);
-        scan.add(c);
-        ++result.sequences;
-        at += length;
-    }
-    result.look = scan.look();
-    return result;
-}
-
-// The reading of a line in a single-byte page; a byte the page leaves undefined reads as a
-// control character.
-TextLook pageLook(QByteArrayView line, ImportEncoding page)
-{
-    const PageTable &table = tableOf(page);
-    TextLookScan scan;
-    for (const char ch : line) {
-        const auto b = static_cast<unsigned char>(ch);
-        const char16_t c = b < 0x80 ? char16_t(b) : table[b - 0x80];
-        scan.add(c == 0 ? char32_t(0x80) : char32_t(c));
-    }
-    return scan.look();
-}
-
 // The reading of UTF-16 text.
 TextLook stringLook(QStringView text)
 {
@@ -378,10 +306,6 @@ TextLook stringLook(QStringView text)
         scan.add(ch.isSurrogate() ? char32_t(0x1F600) : char32_t(ch.unicode()));
     return scan.look();
 }
-
-// UTF-8's byte patterns, but for a few broken bytes.
-bool utf8Patterns(const Utf8Look &utf8) { return utf8.sequences > 0 && utf8.broken <= utf8.sequences; }
-
 
 // Characters of the scripts a file of Latin, Greek or Cyrillic text holds, and its common signs.
 bool commonScript(char16_t c)
@@ -399,43 +323,168 @@ bool noScriptOfTheFile(char16_t c)
 
 }  // namespace
 
-bool aPageReadsBetter(QByteArrayView line)
-{
-    const TextLook utf8 = utf8Look(line).look;
-    if (utf8.plausible && utf8.weight() == 0)
-        return false;
-    return readsBetter(pageLook(line, ImportEncoding::Windows1250), utf8)
-           || readsBetter(pageLook(line, ImportEncoding::Iso88592), utf8);
-}
-
 namespace {
 
-// Damaged UTF-8: its byte patterns, but for a few broken bytes, read better so than in either page.
-bool damaged(const Utf8Look &utf8, QByteArrayView line)
+// What a character is beside another, for the look at one UTF-8 character in its place: a Latin
+// letter, a letter of another script, a byte of no UTF-8 character that 8-bit text reads as a letter.
+enum class Kind { None, Latin, Other, EightBit };
+
+bool latinLetterCode(char32_t c)
 {
-    return utf8.broken > 0 && utf8Patterns(utf8) && readsBetter(utf8.look, pageLook(line, ImportEncoding::Windows1250))
-           && readsBetter(utf8.look, pageLook(line, ImportEncoding::Iso88592));
+    return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+           || (c >= 0xC0 && c < 0x250 && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF)
+           || (c >= 0xFB00 && c <= 0xFB06);
+}
+
+// The letters of Latin Extended-B and of the phonetic and modifier blocks that living languages
+// write: Azerbaijani "Ə ə", Vietnamese "Ơ ơ Ư ư", Romanian "Ș ș Ț ț", the Croatian digraphs, the
+// tones of pinyin, "ɔ ɛ" of African alphabets, the apostrophes and the spacing accents.
+bool livingLetter(char32_t c)
+{
+    return c == 0x18F || c == 0x192 || c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0
+           || (c >= 0x1C4 && c <= 0x1DC) || c == 0x1E6 || c == 0x1E7 || (c >= 0x218 && c <= 0x21B) || c == 0x254
+           || c == 0x259 || c == 0x25B || c == 0x2BB || c == 0x2BC || c == 0x2C6 || c == 0x2C7 || c == 0x2C9
+           || (c >= 0x2D8 && c <= 0x2DD);
+}
+
+bool ideograph(char32_t c)
+{
+    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Signs a text may hold anywhere: common signs, CJK punctuation, full-width forms, variation
+// selectors.
+bool signAnywhere(char32_t c)
+{
+    return commonSign(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFFEF) || c == 0xFE0E || c == 0xFE0F;
+}
+
+Kind kindOf(char32_t c, Kind before)
+{
+    if (latinLetterCode(c))
+        return Kind::Latin;
+    if (c >= 0x300 && c < 0x370)
+        return before;  // a diacritic goes with its letter
+    if (c >= 0x370 && QChar::isLetter(c))
+        return Kind::Other;
+    return Kind::None;
+}
+
+// A byte of no UTF-8 character that a single-byte page reads as a letter: 8-bit text.
+bool eightBitLetter(unsigned char b)
+{
+    return b >= 0xA0 || (b >= 0x8A && b <= 0x8F && b != 0x8B) || (b >= 0x9A && b <= 0x9F && b != 0x9B);
+}
+
+char32_t decodeAt(const unsigned char *at, int length)
+{
+    char32_t c = at[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+        c = (c << 6) | (at[i] & 0x3F);
+    return c;
+}
+
+// The kind of the character at `at`.
+Kind kindAt(const unsigned char *at, const unsigned char *end)
+{
+    if (at >= end)
+        return Kind::None;
+    if (*at < 0x80)
+        return kindOf(*at, Kind::None);
+    const int length = sequenceAt(at, end);
+    if (length == 0)
+        return eightBitLetter(*at) ? Kind::EightBit : Kind::None;
+    return kindOf(decodeAt(at, length), Kind::None);
+}
+
+// How far a character is from text where it stands. Out of place: a rare Latin letter, a phonetic
+// sign or modifier, a Latin diacritic on no Latin letter, a letter of another script alone amid Latin
+// letters (an ideograph between two or alone, any other beside one). Never text: a C1 control, a
+// character no script assigns, a private character, a mark or a letter of the scripts between
+// Hebrew and Devanagari (Syriac, Thaana, NKo) by a Latin letter or none. Greek and the Cyrillic of
+// today stand anywhere (a unit, a letter pasted into a Latin name).
+enum class Place { Text, Out, Never };
+
+Place placeOf(char32_t c, Kind before, Kind after)
+{
+    // beside a letter of 8-bit text, as beside a Latin one; but no ideograph is glued to one
+    if (ideograph(c) && (before == Kind::EightBit || after == Kind::EightBit))
+        return Place::Out;
+    before = before == Kind::EightBit ? Kind::Latin : before;
+    after = after == Kind::EightBit ? Kind::Latin : after;
+    const bool byLatin = before == Kind::Latin || after == Kind::Latin;
+    if (c < 0xA0)
+        return Place::Never;
+    if (c < 0x180 || (c >= 0x370 && c < 0x460) || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0xFB00 && c <= 0xFB06)
+        || (c >= 0x1F000 && c <= 0x1FAFF) || signAnywhere(c))
+        return Place::Text;
+    if (c < 0x300)
+        return livingLetter(c) ? Place::Text : Place::Out;
+    if (c < 0x370) {
+        if (before == Kind::Other || (before == Kind::Latin && latinDiacritic(c)))
+            return Place::Text;
+        return before == Kind::None ? Place::Never : Place::Out;
+    }
+    if ((c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000)
+        return byLatin ? Place::Never : Place::Text;
+    if (QChar::category(c) == QChar::Other_NotAssigned)
+        return Place::Never;
+    const bool rareScript = c >= 0x700 && c < 0x900;
+    if (QChar::isMark(c))
+        return before == Kind::Other ? Place::Text : rareScript || before == Kind::None ? Place::Never : Place::Out;
+    if (before == Kind::Other || after == Kind::Other)
+        return Place::Text;  // a word of its own script
+    if (QChar::isLetter(c) && ideograph(c))
+        return (before == Kind::Latin) == (after == Kind::Latin) ? Place::Out : Place::Text;  // "Li李", "東京Trading"
+    if (!byLatin)
+        return Place::Text;
+    return rareScript ? Place::Never : Place::Out;
 }
 
 }  // namespace
 
-Utf8Reading utf8ReadingOf(QByteArrayView line, ImportEncoding page)
-{
-    if (!anySequence(line))
-        return Utf8Reading::None;
-    const Utf8Look utf8 = utf8Look(line);
-    // Only a valid reading: a line that UTF-8 does not read either is damaged, not UTF-8.
-    if (utf8.broken == 0)
-        return readsBetter(utf8.look, pageLook(line, page)) ? Utf8Reading::Instead : Utf8Reading::None;
-    return damaged(utf8, line) ? Utf8Reading::Damaged : Utf8Reading::None;
-}
+int sequenceLength(const unsigned char *at, const unsigned char *end) { return sequenceAt(at, end); }
 
-bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page)
+Utf8Line utf8LineOf(QByteArrayView line, bool whole)
 {
-    return utf8ReadingOf(line, page) == Utf8Reading::Instead;
+    Utf8Line result;
+    const auto *begin = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *end = begin + line.size();
+    Kind before = Kind::None;
+    for (const unsigned char *at = begin; at < end;) {
+        const unsigned char b = *at;
+        if (b < 0x80) {
+            before = kindOf(b, Kind::None);
+            ++at;
+            continue;
+        }
+        const int length = sequenceAt(at, end);
+        if (length == 0) {
+            // a byte of 8-bit text, most of them letters of its page
+            ++result.broken;
+            result.c1 |= b < 0xA0;
+            before = eightBitLetter(b) ? Kind::EightBit : Kind::None;
+            ++at;
+            continue;
+        }
+        const char32_t c = decodeAt(at, length);
+        const Place place = placeOf(c, before, kindAt(at + length, end));
+        if (place == Place::Never
+            || (place == Place::Out
+                && lettersInAPage(at, length, at > begin ? at[-1] : -1, at + length < end ? at[length] : -1))) {
+            ++result.chance;
+            for (int i = 1; i < length; ++i)
+                result.c1 |= at[i] < 0xA0;
+        } else {
+            ++result.genuine;
+            if (!whole)
+                return result;
+        }
+        before = kindOf(c, before);
+        at += length;
+    }
+    return result;
 }
-
-bool brokenUtf8(QByteArrayView line) { return anySequence(line) && damaged(utf8Look(line), line); }
 
 bool readsInOtherByteOrder(QByteArrayView bytes, ImportEncoding order, QStringView text)
 {
@@ -506,17 +555,18 @@ void weighUtf16Lines(QByteArray sample, ImportEncoding order, int &lines, int &b
     }
 }
 
-Utf16Look utf16Look(QIODevice &device)
+// From `from` on.
+Utf16Look utf16Look(QIODevice &device, qint64 from)
 {
     Utf16Look look;
-    device.reset();
+    device.seek(from);
     const QByteArray sample = device.read(kUtf16Sample);
     device.reset();
     const auto *b = reinterpret_cast<const unsigned char *>(sample.constData());
     const qsizetype n = sample.size();
     look.units = n / 2;
     // A DOS end-of-file mark may end a file of 8-bit text.
-    const qint64 size = device.size();
+    const qint64 size = device.size() - from;
     look.wholeUnits = size % 2 == 0 || (sample.size() == size && sample.endsWith(kEndMark));
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = b[i];
@@ -593,59 +643,104 @@ QString importEncodingName(ImportEncoding encoding)
     return {};
 }
 
+namespace text {
+
+qint64 strayZeroBefore(QIODevice &device, ImportEncoding encoding)
+{
+    if (!utf16(encoding))
+        return 0;
+    device.reset();
+    const QByteArray start = device.peek(3);
+    return start.size() == 3 && start.at(0) == 0 && start.mid(1) == byteOrderMark(encoding) ? 1 : 0;
+}
+
+}  // namespace text
+
 bool readsAsUtf16(QIODevice &device, ImportEncoding encoding)
 {
-    return text::fitsUtf16(text::utf16Look(device), encoding);
+    return text::fitsUtf16(text::utf16Look(device, text::strayZeroBefore(device, encoding)), encoding);
 }
 
 ImportEncodingFound findImportEncoding(QIODevice &device)
 {
-    using text::kUtf16BeBom;
-    using text::kUtf16LeBom;
     ImportEncodingFound found;
     device.reset();
     const QByteArray start = device.peek(3);
-    if (start.startsWith(text::byteOrderMark(ImportEncoding::Utf8)))
+    if (start.startsWith(text::byteOrderMark(ImportEncoding::Utf8))) {
+        found.reason = EncodingReason::Utf8Mark;
         return found;
-    const text::Utf16Look look = text::utf16Look(device);
+    }
     qint64 from = 0;
+    // A zero byte before a UTF-16 mark (a byte added to the file's start) is passed over.
     for (const ImportEncoding marked : {ImportEncoding::Utf16Le, ImportEncoding::Utf16Be}) {
-        if (start.startsWith(text::byteOrderMark(marked))) {
-            if (text::fitsUtf16(look, marked)) {
-                found.encoding = marked;
-                return found;
-            }
-            from = 2;  // 8-bit text after the mark
+        const qint64 stray = text::strayZeroBefore(device, marked);
+        if (!start.mid(stray).startsWith(text::byteOrderMark(marked)))
+            continue;
+        if (text::fitsUtf16(text::utf16Look(device, stray), marked)) {
+            found.encoding = marked;
+            found.reason = EncodingReason::Utf16Mark;
+            found.strayByte = stray > 0;
+            device.reset();
+            return found;
         }
+        from = stray + 2;  // 8-bit text after the mark
     }
     if (from == 0) {
-        if (const std::optional<ImportEncoding> unmarked = text::unmarkedUtf16(look)) {
+        if (const std::optional<ImportEncoding> unmarked = text::unmarkedUtf16(text::utf16Look(device, 0))) {
             found.encoding = *unmarked;
+            found.reason = EncodingReason::ZeroBytes;
             return found;
         }
     }
+    // The lines of the file by what they are as UTF-8, up to a DOS end-of-file mark: bytes after it
+    // are no text of the file.
     device.seek(from);
     ImportLineReader reader(device);
     QByteArrayView line;
     bool tooLong = false;
-    int valid = 0;
-    int invalid = 0;
+    int utf8Lines = 0;
+    int eightBitLines = 0;
+    bool damaged = false;  // a line of UTF-8 letters with bytes of none
+    bool broken = false;
+    bool c1 = false;
     text::PageJudgement judgement;
-    // The reader ends the file at a DOS end-of-file mark: bytes after it are no text of the file.
     while (reader.next(line, tooLong)) {
-        if (!tooLong && text::beyondAscii(line)) {
-            if ((line.isValidUtf8() && !text::aPageReadsBetter(line)) || text::brokenUtf8(line)) {
-                ++valid;
-            } else {
-                ++invalid;
-                judgement.weigh(line);
-            }
+        if (tooLong || !text::beyondAscii(line))
+            continue;
+        const bool valid = line.isValidUtf8();
+        const text::Utf8Line utf8 = text::utf8LineOf(line, !valid);
+        if (utf8.utf8()) {
+            ++utf8Lines;
+            damaged |= !valid;
+            c1 |= utf8.c1;
+            continue;
         }
+        ++eightBitLines;
+        broken |= !valid;
+        // Bytes 0x80-0x9F tell Windows-1250; until they do, the words tell the page.
+        c1 |= utf8.c1;
+        if (!c1)
+            judgement.weigh(line);
     }
     device.reset();
-    if (invalid == 0 || valid > invalid)
+    if (eightBitLines == 0 && !damaged) {
+        found.reason = EncodingReason::Plain;
         return found;
-    return judgement.found();
+    }
+    ImportEncodingFound page = c1 ? ImportEncodingFound{} : judgement.found();
+    if (c1) {
+        page.encoding = ImportEncoding::Windows1250;
+        page.reason = EncodingReason::C1Bytes;
+    }
+    if (utf8Lines >= eightBitLines) {
+        // UTF-8 with a few lines that are not: those are read in the page their bytes tell.
+        found.reason = EncodingReason::Damaged;
+        found.page = page.doubtful ? ImportEncoding::Windows1250 : page.encoding;
+        return found;
+    }
+    page.page = page.encoding;
+    page.byChance = !broken;
+    return page;
 }
 
 ImportEncoding detectImportEncoding(QIODevice &device) { return findImportEncoding(device).encoding; }

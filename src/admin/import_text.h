@@ -34,29 +34,40 @@ extern const QByteArray kUtf16BeBom;
 
 bool beyondAscii(QByteArrayView line);
 
+// 1 where the device starts with a zero byte before the byte-order mark of `encoding` (UTF-16): a
+// byte added to the file's start, which its reading passes over; else 0.
+qint64 strayZeroBefore(QIODevice &device, ImportEncoding encoding);
+
 // The characters of the upper half of a single-byte page; 0 where Windows-1250 leaves a byte
 // undefined. ISO-8859-2 reads 0x80-0x9F as the C1 controls.
 using PageTable = std::array<char16_t, 128>;
 const PageTable &tableOf(ImportEncoding page);
 
-// A line valid as UTF-8 with bytes beyond ASCII reads as UTF-8 unless a single-byte page reads it
-// better: Polish capitals in either page ("ÓŁ", "ÓŻ", "ĘŚ") are valid UTF-8 by chance, as
-// letters of another alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI"),
-// and so are Czech capitals ("BĚŽEC": a combining mark no Latin letter takes).
-bool aPageReadsBetter(QByteArrayView line);
+// How a line reads as UTF-8. Its characters beyond ASCII are genuine, or formed by chance by
+// 8-bit text: a character no text holds where it stands (a rare letter of another alphabet, a
+// phonetic sign, a mark over no letter, a lone ideograph amid Latin letters) whose bytes a
+// single-byte page reads as letters of the word ("ÓŁ" of "SPÓŁKA" read as "ӣ", "ĘŚ" of "CZĘŚCI"
+// as "ʌ"). A byte of no valid UTF-8 sequence is broken.
+struct Utf8Line {
+    int genuine = 0;
+    int chance = 0;
+    int broken = 0;
+    // A byte 0x80-0x9F outside the genuine characters: no text in ISO-8859-2.
+    bool c1 = false;
+    bool ascii() const { return genuine == 0 && chance == 0 && broken == 0; }
+    // UTF-8, or UTF-8 that lost or gained a byte or two.
+    bool utf8() const { return genuine > 0 && broken <= genuine; }
+};
+// The length of the valid UTF-8 sequence of two bytes or more at `at`; 0 for none.
+int sequenceLength(const unsigned char *at, const unsigned char *end);
 
-// A line of a single-byte page that is valid UTF-8 and reads better as UTF-8 text than in that
-// page: a UTF-8 line read in the wrong encoding, its letters garbled ("GÄ™Ĺ›lÄ…"). Where the
-// readings are alike, the line is the page's; 8-bit text valid as UTF-8 by chance reads as no
-// text does ("ęś”" as a modifier letter amid Latin ones, "ĚŽ" as a combining mark of no Latin
-// letter).
-bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page);
-// A line that holds UTF-8's byte patterns, but for a few broken bytes, and reads better as
-// UTF-8 than in either page: damaged UTF-8, which no encoding reads.
-bool brokenUtf8(QByteArrayView line);
-// Both at one look at a line of a single-byte page: UTF-8 instead, damaged UTF-8, or neither.
-enum class Utf8Reading { None, Instead, Damaged };
-Utf8Reading utf8ReadingOf(QByteArrayView line, ImportEncoding page);
+// With `whole` false, a line of valid UTF-8 is looked at only up to its first genuine character.
+Utf8Line utf8LineOf(QByteArrayView line, bool whole = true);
+
+// The bytes [at, at + length) of a UTF-8 sequence read in Windows-1250 or ISO-8859-2 as letters
+// in the case of the word they stand in (`before` and `after` are the bytes beside them, -1 for
+// none); the last may be a closing quote or sign that ends the word.
+bool lettersInAPage(const unsigned char *at, int length, int before, int after);
 
 // A line of UTF-16 read in the wrong byte order: its letters read as characters of no script a
 // file of Latin, Greek or Cyrillic text holds (CJK, unassigned) whose bytes swapped read as ones

@@ -224,5 +224,113 @@ TEST_F(ImportTest, AStrayByteInALineOfUtf16LeavesOutThatLineWhole)
     }
 }
 
+// A UTF-8 line with letters no 8-bit text forms by chance was judged by how plausible its letters
+// looked, and a Cyrillic letter pasted into a Latin name, a CJK or Hebrew word glued to a Latin
+// one, "μ", "ə" or a Vietnamese diacritic written after its letter made it Windows-1250: alone in
+// a file every row was stored garbled ("KĐľwalczyk", "KrakĂłw") under the success message, among
+// Polish rows it was left out. A file that is UTF-8 is read as UTF-8, whatever its letters, alone
+// and among Polish rows, without a word.
+TEST_F(ImportTest, AFileThatIsUtf8IsReadAsUtf8HoweverRareItsLetters)
+{
+    const QStringList rows{
+        QStringLiteral("Kоwalczyk Sp. z o.o."),      // a Cyrillic "о"
+        QStringLiteral("Małgоrzata Nowak"),          // after a Polish letter
+        QStringLiteral("Elżbіeta Wójcik"),           // a Ukrainian "і"
+        QStringLiteral("KОWALCZYK SP. Z O.O."),      // a Cyrillic capital amid Latin capitals
+        QStringLiteral("Оlsztyn Serwis"),            // starting a word
+        QStringLiteral("Li李 Import"),
+        QStringLiteral("東京Trading"),
+        QStringLiteral("Shalomשלום Tours"),
+        QStringLiteral("Filtry 5μm"),
+        QStringLiteral("Məmmədov MMC"),
+        QStringLiteral("Bakı Ticarət"),
+        QStringLiteral("Şahin Ltd. Şti."),
+        QStringLiteral("Nguyễn Văn Cường"),
+        QStringLiteral("Nguyễn Văn Cường").normalized(QString::NormalizationForm_D),
+        QStringLiteral("ТОВ Київ"),
+        QStringLiteral("Kwiaciarnia 🌷 „Róża”"),
+        QStringLiteral("Café™ – 20 °C"),
+    };
+    const QStringList polish{QStringLiteral("Hurtownia Łąka"), QStringLiteral("Zakład Stolarski Wójcik")};
+    for (const QString &row : rows) {
+        SCOPED_TRACE(qPrintable(row));
+        for (const QStringList &file : {QStringList{row}, QStringList{polish.at(0), row, polish.at(1)}}) {
+            const QStringList lines = [&file] {
+                QStringList l;
+                for (const QString &name : file)
+                    l << name + QStringLiteral(";;;00-950;Warszawa");
+                return l;
+            }();
+            const ReadFile read = readFile(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", QStringLiteral(";"));
+            EXPECT_EQ(read.found.encoding, admin::ImportEncoding::Utf8);
+            EXPECT_FALSE(read.found.doubtful);
+            EXPECT_EQ(read.rows, atLines(lines));
+            EXPECT_EQ(read.skipped, QString());
+        }
+    }
+    // Through the window: stored as written, with the success message.
+    QString all;
+    for (const QString &row : rows)
+        all += row + QStringLiteral(";x\r\n");
+    auto w = simulated(all.toUtf8(), &admin::dlgImport::rbSrednik);
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(w->labKodowanie->text(), QString());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), rows);
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+}
+
+// A sign of Windows-1250 standing against a word ("µl", "®Złota", "©", "»") made its line one of
+// ISO-8859-2, which the page of the whole file followed: a one-row file was stored as "Laboratorium
+// Bšk s.c.", "ul. Wšska 4", "Bistro ŽZłota Kaczka" in silence, and among Polish rows the row was
+// left out. In ISO-8859-2 the caron "ˇ" made a line Windows-1250's. A sign by a word tells the other
+// page only where that page's letter fits the word there ("ŽZłota", "ľl", "FirmaŠ" fit none).
+TEST_F(ImportTest, ASignByAWordDoesNotTurnThePage)
+{
+    const struct {
+        const char *page;
+        QStringList lines;
+    } files[] = {
+        {"windows-1250", {QStringLiteral("Laboratorium Bąk s.c.;;;00-950;Warszawa;ul. Wąska 4;;;;;;;;;;Pipety µl i mikrosita")}},
+        {"windows-1250", {QStringLiteral("Bistro ®Złota Kaczka;;;00-950;Warszawa")}},
+        {"windows-1250", {QStringLiteral("Gąska i Syn;;;00-950;Warszawa"), QStringLiteral("Bistro ®Złota Kaczka;x"),
+                          QStringLiteral("Firma©;x"), QStringLiteral("Mąka «Luksusowa»;x"), QStringLiteral("Zając ±5%;x")}},
+        {"ISO-8859-2", {QStringLiteral("Gąska i Syn;;;00-950;Warszawa"), QStringLiteral("Kreska ˇ nad literą;x"),
+                        QStringLiteral("Świętokrzyska ˇ;x")}},
+        {"ISO-8859-2", {QStringLiteral("Dvořák ˇ s.r.o.;;;602 00;Brno"), QStringLiteral("Škoda Auto a.s.;x")}},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(qPrintable(f.lines.join(u'|')));
+        const QByteArray bytes = encoded(QStringEncoder(f.page), f.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        const ReadFile read = readFile(bytes, QStringLiteral(";"));
+        EXPECT_FALSE(read.found.doubtful);
+        EXPECT_EQ(read.found.encoding, pageOf(f.page));
+        EXPECT_EQ(read.rows, atLines(f.lines));
+        EXPECT_EQ(read.skipped, QString());
+    }
+}
+
+// A UTF-16BE file with a zero byte before its mark was read as UTF-16LE and stored garbled
+// ("︀ǿ=ubomír") without a word: the byte is passed over, the file read in UTF-16BE and the user
+// told.
+TEST_F(ImportTest, AZeroByteBeforeAUtf16MarkIsPassedOver)
+{
+    const QStringList names{QStringLiteral("Ľubomír Šťastný;x"), QStringLiteral("Zając i Syn;y")};
+    for (const auto &[order, converter] : {std::pair{admin::ImportEncoding::Utf16Be, QStringConverter::Utf16BE},
+                                           std::pair{admin::ImportEncoding::Utf16Le, QStringConverter::Utf16LE}}) {
+        SCOPED_TRACE(qPrintable(admin::importEncodingName(order)));
+        const QByteArray bytes = QByteArray(1, '\0') + admin::text::byteOrderMark(order).toByteArray()
+                                 + encoded(QStringEncoder(converter), names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        const ReadFile read = readFile(bytes, QStringLiteral(";"));
+        EXPECT_EQ(read.found.encoding, order);
+        EXPECT_EQ(read.rows, atLines(names));
+        EXPECT_EQ(read.skipped, QStringLiteral("Plik zaczyna się bajtem zerowym przed znacznikiem kodowania %1: bajt pominięto.")
+                                    .arg(admin::importEncodingName(order)));
+    }
+}
+
 }  // namespace
 }  // namespace kv::test::import
