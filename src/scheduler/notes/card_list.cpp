@@ -171,8 +171,13 @@ NoteChange deleteShownNote(const lists::ShownRowCommand &command, const lists::S
     return outcomeOf(written, refused);
 }
 
-NoteChange setShownNoteStatus(const lists::ShownRowCommand &command, const lists::ShownRow &shown, qint32 indstt)
+NoteChange setShownNoteStatus(const lists::ShownRowCommand &command, const lists::ShownRow &shown, qint32 indstt,
+                              const std::optional<QDateTime> &savedAt)
 {
+    if (savedAt)
+        return updateShownNote(
+            command, shown, QStringLiteral("UPDATE kvter SET Indstt = ?, Datazap = ? WHERE Indrte = ? AND Numer = ?"),
+            {indstt, *savedAt});
     return updateShownNote(command, shown, QStringLiteral("UPDATE kvter SET Indstt = ? WHERE Indrte = ? AND Numer = ?"), {indstt});
 }
 

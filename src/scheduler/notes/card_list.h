@@ -8,6 +8,7 @@
 #include "platform/grid/list_query.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -113,7 +114,9 @@ enum class NoteChange {
 // and the author read with the stored row there; another user's write lock offers "Ponów".
 // Another failure of the database is thrown.
 NoteChange deleteShownNote(const lists::ShownRowCommand &command, const lists::ShownRow &shown);
-NoteChange setShownNoteStatus(const lists::ShownRowCommand &command, const lists::ShownRow &shown, qint32 indstt);
+// The status with the save stamp `savedAt` where one is given (the reminder window's).
+NoteChange setShownNoteStatus(const lists::ShownRowCommand &command, const lists::ShownRow &shown, qint32 indstt,
+                              const std::optional<QDateTime> &savedAt = std::nullopt);
 NoteChange setShownNoteDate(const lists::ShownRowCommand &command, const lists::ShownRow &shown, const QDate &data);
 
 // The note statuses in name order: id and name.

@@ -1,5 +1,6 @@
 #include "scheduler/notes/dlgprzypo.h"
 
+#include "core/current_user.h"
 #include "core/rights.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/busy_cursor.h"
@@ -284,21 +285,23 @@ void dlgPrzypo::ZapiszStatus(qint32 indstt)
             m_s.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    bool exists = false;
-    {
-        ui::BusyCursor busy;
-        try {
-            if (m_position > 0 && m_s.database) {
-                const Reminder &p = m_list.at(m_position - 1);
-                exists = scheduler::ZapiszStatus(*m_s.database, p.rejestr, p.numer, indstt, m_s.clock->now());
-            }
-        } catch (const std::exception &) {
-            return;  // a refused update leaves the note as it was, without a message
-        }
+    if (m_position <= 0 || !m_s.database || !m_s.dialogs) {
+        if (m_s.dialogs)
+            m_s.dialogs->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(),
+                                 ui::Buttons::Ok, ui::Icon::Information);
+        return;
     }
-    if (!exists && m_s.dialogs)
-        m_s.dialogs->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(), ui::Buttons::Ok,
-                             ui::Icon::Information);
+    // The status goes to the note the window showed, in the version it showed, as the card list
+    // writes it: a note gone, replaced or saved since is told, and another desk's write lock
+    // offers "Ponów".
+    lists::ShownRowCommand command = noteCommand(*m_s.database, *m_s.dialogs, m_s.user ? m_s.user->Indoso : QString(),
+                                                 QStringLiteral("Nic nie zostało zmienione."));
+    command.seenIn = lists::SeenIn::Window;
+    try {
+        scheduler::ZapiszStatus(command, m_list.at(m_position - 1), indstt, m_s.clock->now());
+    } catch (const std::exception &) {
+        // A refused update leaves the note as it was, without a message.
+    }
 }
 
 void dlgPrzypo::keyPressEvent(QKeyEvent *event)

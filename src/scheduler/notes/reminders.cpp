@@ -1,6 +1,7 @@
 #include "scheduler/notes/reminders.h"
 
 #include "platform/db/database.h"
+#include "scheduler/notes/note.h"
 
 #include <QStringList>
 
@@ -24,10 +25,14 @@ QString durations(const QString &ids, db::Params &params)
 QList<Reminder> OdczytPrzypomnien(db::Database &database, const ReminderRules &rules, const QDateTime &now)
 {
     db::Params params{now.date(), rules.indrte};
-    QString sql = QStringLiteral(
-        "SELECT kvter.Indrte, kvter.Numer, kvter.Godz, kvter.Tresc, kvter.Uwagi, swstt.Nazwa "
-        "FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt LEFT JOIN swrnt ON kvter.Indrnt = swrnt.Indrnt "
-        "WHERE kvter.Data = ? AND (kvter.Indrte = ?");
+    // Each note with its identity and version, as the card list reads them with its page.
+    QString sql =
+        QStringLiteral(
+            "SELECT kvter.Indrte, kvter.Numer, kvter.Godz, kvter.Tresc, kvter.Uwagi, swstt.Nazwa, kvter.Ident, ")
+        + lists::shownVersionExpression(noteVersions(), QStringLiteral("kvter"))
+        + QStringLiteral(
+            " FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt LEFT JOIN swrnt ON kvter.Indrnt = swrnt.Indrnt "
+            "WHERE kvter.Data = ? AND (kvter.Indrte = ?");
     if (rules.backgroundRegister >= 1) {
         sql += QStringLiteral(" OR kvter.Indrte = ?");
         params << rules.backgroundRegister;
@@ -55,16 +60,21 @@ QList<Reminder> OdczytPrzypomnien(db::Database &database, const ReminderRules &r
         if (!uwagi.isEmpty())
             p.tresc += QStringLiteral(" - ") + uwagi;
         p.status = row.at(5).toString();
+        if (!row.at(6).isNull())
+            p.identity = row.at(6).toLongLong();
+        p.version = row.at(7);
         due << p;
         return true;
     });
     return due;
 }
 
-bool ZapiszStatus(db::Database &database, qint32 rejestr, const QString &numer, qint32 indstt, const QDateTime &now)
+NoteChange ZapiszStatus(const lists::ShownRowCommand &command, const Reminder &note, qint32 indstt,
+                        const QDateTime &now)
 {
-    return database.execute(QStringLiteral("UPDATE kvter SET Indstt = ?, Datazap = ? WHERE Indrte = ? AND Numer = ?"),
-                        {indstt, now, rejestr, numer}) > 0;
+    const lists::ShownRow shown = lists::shownInRegister(noteVersions(), lists::RowKind::Note, note.rejestr, note.numer,
+                                                         note.identity, note.version);
+    return setShownNoteStatus(command, shown, indstt, now);
 }
 
 }  // namespace kv::scheduler

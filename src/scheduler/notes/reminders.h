@@ -4,10 +4,15 @@
 // of its background register), the count-down that puts the checks off for some minutes, and
 // the status change made from the reminder window.
 
+#include "scheduler/notes/card_list.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace kv::db {
 class Database;
@@ -22,6 +27,10 @@ struct Reminder {
     QString godz;   // "hh:mm"
     QString tresc;  // the time, a blank and the text, then " - " and the remarks when there are any
     QString status;  // the status's name
+    // The note as read: its identity and its version (the card list's digest of its columns), which
+    // the status changed from the window finds it by.
+    std::optional<qint64> identity;
+    QVariant version;
 };
 
 // What decides which notes are due.
@@ -36,8 +45,12 @@ struct ReminderRules {
 // to the minute, is not after `now`, in the order of their time. Throws on a database error.
 QList<Reminder> OdczytPrzypomnien(db::Database &database, const ReminderRules &rules, const QDateTime &now);
 
-// Gives the note the status and the save stamp; false when there is no such note.
-bool ZapiszStatus(db::Database &database, qint32 rejestr, const QString &numer, qint32 indstt, const QDateTime &now);
+// Gives the note the reminder showed the status and the save stamp `now`, where it is stored as
+// the window read it (setShownNoteStatus: the card list's check, its messages and "Ponów" under
+// another desk's write lock); a note deleted, replaced, moved or saved since is told through the
+// command's dialogs and nothing is written. Another failure of the database is thrown.
+NoteChange ZapiszStatus(const lists::ShownRowCommand &command, const Reminder &note, qint32 indstt,
+                        const QDateTime &now);
 
 // The minutes the checks are put off. Each tick either counts one down or says the check is due.
 class ReminderCountdown {

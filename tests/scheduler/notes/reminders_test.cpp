@@ -1,6 +1,7 @@
 #include "scheduler/notes/reminders.h"
 
 #include "platform/db/open_files.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "scheduler/notes/reminder_sound.h"
 
 #include "notes_fixture.h"
@@ -60,9 +61,20 @@ TEST_F(ReminderRulesTest, TodaysNotesWithAStatusWhoseTimeHasCome)
 TEST_F(ReminderRulesTest, StatusWritesTheStampAndTellsAMissingNote)
 {
     add(QStringLiteral("1"), QStringLiteral("10:00:00"), 1);
-    EXPECT_TRUE(ZapiszStatus(database, rejestr, QStringLiteral("1"), 2, QDateTime(QDate(2024, 3, 5), QTime(10, 1))));
+    ui::ScriptedDialogs dialogs;
+    const lists::ShownRowCommand command =
+        noteCommand(database, dialogs, QStringLiteral("AB"), QStringLiteral("Nic nie zostało zmienione."));
+    const QList<Reminder> shown =
+        OdczytPrzypomnien(database, {rejestr, 0, {}, {}}, QDateTime(QDate(2024, 3, 5), QTime(10, 1)));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(ZapiszStatus(command, shown.constFirst(), 2, QDateTime(QDate(2024, 3, 5), QTime(10, 1))),
+              NoteChange::Done);
     EXPECT_EQ(column(QStringLiteral("SELECT Indstt || ' ' || Datazap FROM kvter")), QStringList{QStringLiteral("2 2024-03-05 10:01:00")});
-    EXPECT_FALSE(ZapiszStatus(database, rejestr, QStringLiteral("x' OR 1=1 --"), 1, QDateTime(QDate(2024, 3, 5), QTime(10, 1))));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    database.execute(QStringLiteral("DELETE FROM kvter"));
+    EXPECT_EQ(ZapiszStatus(command, shown.constFirst(), 1, QDateTime(QDate(2024, 3, 5), QTime(10, 2))),
+              NoteChange::Changed);
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 TEST(CountdownTest, APutOffOfTenLetsTenTicksPass)

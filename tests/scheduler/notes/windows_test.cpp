@@ -22,6 +22,7 @@
 #include "shell/working_state.h"
 
 #include "notes_fixture.h"
+#include "support/desk_lock.h"
 #include "support/drawn_colour.h"
 #include "support/file_opens.h"
 #include "support/keys.h"
@@ -1037,6 +1038,77 @@ TEST_F(RemindersTest, AViewerChangesNoStatusFromTheReminder)
     w->PokazMenuStatus({});
     EXPECT_EQ(items, (QStringList{QStringLiteral("Do zrobienia-"), QStringLiteral("Zrobione-")}));
     EXPECT_EQ(column(QStringLiteral("SELECT Indstt FROM kvter")), QStringList{QStringLiteral("1")});
+}
+
+// Another desk writes the note the reminder shows after the window read it: it deletes the note
+// and saves another user's under its number, or saves the note itself. The chosen status writes
+// nothing over it, the user is told what became of the note shown, and the window shows the notes
+// as stored. Under the other desk's write lock "Ponów" writes the status once the lock is given
+// back, and "Anuluj" writes nothing.
+TEST_F(RemindersTest, AStatusGoesToTheNoteTheWindowShowedAsItShowedIt)
+{
+    db::Database desk;
+    desk.open(path);
+    const auto chooseDone = [this] {
+        dlgPrzypo *w = reminders->window();
+        w->showAll = [w](QMenu *, const QPoint &) { w->chooseStatus(1); };  // "Zrobione"
+        w->PokazMenuStatus({});
+    };
+    const auto stored = [this] {
+        return column(QStringLiteral("SELECT Numer || ' ' || Indstt || ' ' || Tresc FROM kvter")).join(u'|');
+    };
+    const struct {
+        const char *name;
+        QString change;
+        QString told;
+        QString shownAfter;
+    } cases[] = {
+        {"replaced",
+         QStringLiteral(
+             "DELETE FROM kvter; INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok, Indoso) "
+             "VALUES (%1, '5', '2024-03-05', '13:00:00', 1, 'Poufne MN: rozmowa z zarzadem', 3, 2024, 'MN')"),
+         QStringLiteral(
+             "Notatka nr 5 została usunięta (przez innego użytkownika lub w innym oknie) po otwarciu jej w tym oknie, "
+             "a pod jej numerem zapisano inną notatkę. Nic nie zostało zmienione."),
+         QStringLiteral("13:00 Poufne MN: rozmowa z zarzadem")},
+        {"saved", QStringLiteral("UPDATE kvter SET Tresc = 'Notatka 5 (AD) - przełożona' WHERE Indrte = %1"),
+         QStringLiteral(
+             "Notatka nr 5 została zapisana przez innego użytkownika (lub w innym oknie) po otwarciu jej w tym oknie. "
+             "Nic nie zostało zmienione."),
+         QStringLiteral("13:00 Notatka 5 (AD) - przełożona")},
+    };
+    now = QTime(13, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.execute(QStringLiteral("DELETE FROM kvter"));
+        add(QStringLiteral("5"), QStringLiteral("13:00:00"));
+        ASSERT_EQ(str(tick()), "13:00 Notatka 5");
+        desk.executeScript(c.change.arg(rejestr));
+        const QString before = stored();
+        dialogs.clear();
+        chooseDone();
+        EXPECT_EQ(str(stored()), str(before)) << "the other desk's note stays as it saved it";
+        EXPECT_EQ(str(dialogs.messages().join(u'|')), str(c.told));
+        EXPECT_EQ(str(reminders->window()->gridTresc->text()), str(c.shownAfter));
+    }
+
+    database.setBusyTimeout(50);
+    for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+        SCOPED_TRACE(answer == ui::Button::Retry ? "Ponów" : "Anuluj");
+        database.execute(QStringLiteral("DELETE FROM kvter"));
+        add(QStringLiteral("5"), QStringLiteral("13:00:00"));
+        ASSERT_EQ(str(tick()), "13:00 Notatka 5");
+        dialogs.clear();
+        {
+            const kv::test::DeskLock lock(desk, dialogs);
+            dialogs.queue(answer);
+            chooseDone();
+        }
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+        EXPECT_EQ(str(stored()), answer == ui::Button::Retry ? "5 2 Notatka 5" : "5 1 Notatka 5");
+    }
+    EXPECT_TRUE(reported.isEmpty());
 }
 
 // ---- the register wizard ----------------------------------------------------------------------
