@@ -103,6 +103,11 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     resize(560, 380);
 
     connect(m_kind, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
+    setDeleteServices(
+        {database, m_services.dialogs, m_services.title, shell::RegisterKind::Correspondence, m_deleteChoice, [this] {
+             if (m_services.errorShow)
+                 m_services.errorShow(kCaption + QStringLiteral(":UsunRejestr"));
+         }});
 
     // Loading.
     ui::BusyCursor busy;
@@ -142,11 +147,8 @@ bool kreRejkor::checkPage()
     if (m_page == u"Usun") {
         if (!wizardRegisterChosen(*m_deleteChoice, dialogs(), title))
             return false;
-        qint32 count = 0;
-        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Correspondence, m_deleteChoice->Value().toInt(),
-                                   dialogs(), title, count))
+        if (!countChosenRegister())
             return false;
-        m_deleteCount = count;
     }
     return true;
 }
@@ -161,8 +163,8 @@ void kreRejkor::createRegister()
 
 void kreRejkor::deleteRegister()
 {
-    const QString name = m_deleteChoice->ItemText();
-    if (!UsunRejestr(m_deleteChoice->Value().toInt(), m_deleteCount))
+    const QString name = m_counted.name;
+    if (!UsunRejestr(m_counted.id))
         return;
     finishPages(m_result, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
     if (m_services.registersWritten)
@@ -185,7 +187,7 @@ void kreRejkor::pageReached()
         s.departmentText = m_department->ItemText();
         m_param->setPlainText(BuildSummary(s));
     } else if (m_page == u"SprawdzUsun") {
-        m_param->setPlainText(BuildDeleteSummary(m_deleteChoice->ItemText(), m_deleteCount));
+        m_param->setPlainText(BuildDeleteSummary(m_counted.name, m_counted.documents.count));
     }
 }
 
@@ -227,16 +229,19 @@ bool kreRejkor::insertRegister()
     return true;
 }
 
-bool kreRejkor::UsunRejestr(qint32 id, qint32 count)
+bool kreRejkor::UsunRejestr(qint32 id)
 {
-    (void)count;
     if (id <= 0)
         return true;
     try {
         KorDelete deleted = KorDelete::Done;
         if (!core::retryWhileLocked(dialogs(), m_services.title,
-                                    [&] { deleted = deleteKorRegister(*m_services.database, id); }))
+                                    [&] { deleted = deleteKorRegister(*m_services.database, id, &m_counted); }))
             return false;
+        if (deleted == KorDelete::NotAsCounted) {
+            registerNotAsCounted();
+            return false;
+        }
         if (deleted == KorDelete::ClosedMonth) {
             dialogs().message(closedMonthDeleteMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
             return false;

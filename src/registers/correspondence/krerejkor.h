@@ -44,11 +44,10 @@ private:
     void deleteRegister() override;
     void pageReached() override;
     bool insertRegister();
-    bool UsunRejestr(qint32 id, qint32 count);
+    bool UsunRejestr(qint32 id);
 
     KorDialogServices m_services;
     ui::DialogService &dialogs() const { return *m_services.dialogs; }
-    qint32 m_deleteCount = 0;
 
     QLineEdit *m_name = nullptr;
     controls::DrvList *m_registers = nullptr;

@@ -130,9 +130,11 @@ KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool
     });
 }
 
-KorDelete deleteKorRegister(db::Database &database, qint32 id)
+KorDelete deleteKorRegister(db::Database &database, qint32 id, CountedRegister *counted)
 {
     db::Transaction t(database);
+    if (counted && !counted->holds())
+        return KorDelete::NotAsCounted;
     if (database.scalar(QStringLiteral("SELECT count(*) FROM kvkor WHERE Indrko = ? AND wskzam <> 0"), {id}).toInt() > 0)
         return KorDelete::ClosedMonth;
     database.execute(QStringLiteral("DELETE FROM dblnk WHERE tablica = 'KVKOR' AND rejestr = ?"), {id});

@@ -7,6 +7,7 @@
 
 #include "lists/records.h"
 #include "lists/window_row.h"
+#include "registers/common/counted_register.h"
 #include "registers/common/register_rules.h"
 #include "registers/common/wizard_flow.h"
 
@@ -79,12 +80,14 @@ KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool
                          lists::WindowRow *shown = nullptr);
 
 // The outcome of deleting a register.
-enum class KorDelete { Done, ClosedMonth };
+enum class KorDelete { Done, ClosedMonth, NotAsCounted };
 
 // Deletes the register, its entries and their attachment rows, and clears the reply links that
 // name its entries in other registers, in one transaction. A register holding an entry of a
 // closed month is not touched. Fails (db::Error) on a database error, with nothing deleted.
-KorDelete deleteKorRegister(db::Database &database, qint32 id);
+// With `counted`, only where the register is stored as the wizard counted it (CountedRegister::holds,
+// NotAsCounted elsewhere, with nothing deleted).
+KorDelete deleteKorRegister(db::Database &database, qint32 id, CountedRegister *counted = nullptr);
 
 // The summary of the wizard before it creates a register.
 struct KorWizardSummary : NumberingSummary {

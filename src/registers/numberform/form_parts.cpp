@@ -6,9 +6,9 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
+#include "registers/common/counted_register.h"
 #include "registers/common/wizard_flow.h"
 #include "registers/numberform/number_form.h"
-#include "shell/numbering.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -262,16 +262,19 @@ bool wizardRegisterChosen(controls::DrvCombo &choice, ui::DialogService &dialogs
     return false;
 }
 
-bool wizardDeleteConfirmed(db::Database &database, shell::RegisterKind kind, qint32 id, ui::DialogService &dialogs,
-                           const QString &title, qint32 &count)
+bool wizardDeleteConfirmed(const CountedRegister &counted, ui::DialogService &dialogs, const QString &title)
 {
-    count = 0;
-    if (shell::PustaKartoteka(database, kind, id, count))
+    if (counted.documents.count == 0)
         return true;
-    return dialogs.message(QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów należących "
-                                          "do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z "
-                                          "dokumentami?."),
-                           title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
+    const QString question =
+        counted.kind == shell::RegisterKind::Scheduler
+            ? QStringLiteral(
+                "Rejestr zawiera notatki. Usunięcie rejestru spowoduje utratę notatek należących do usuwanego "
+                "rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z notatkami?.")
+            : QStringLiteral(
+                "Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów należących do usuwanego "
+                "rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z dokumentami?.");
+    return dialogs.message(question, title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
 }
 
 bool wizardNumberFormAccepted(const NumberForm &form, bool monthly, ui::DialogService &dialogs, const QString &title)

@@ -41,6 +41,8 @@ class DialogService;
 
 namespace kv::registers {
 
+struct CountedRegister;
+
 // A check box with its object name.
 QCheckBox *namedBox(const QString &name, const QString &caption, QWidget *parent);
 // A label whose text wraps.
@@ -138,10 +140,9 @@ void applyWizardMove(QWidget *wizard, const WizardFrame &frame, const QStringLis
 
 // Whether a register is chosen in the combo; when not, says so and puts the focus there.
 bool wizardRegisterChosen(controls::DrvCombo &choice, ui::DialogService &dialogs, const QString &title);
-// Whether the register may be deleted: one holding documents only when the user agrees to lose
-// them. The number of its documents goes to `count`.
-bool wizardDeleteConfirmed(db::Database &database, shell::RegisterKind kind, qint32 id, ui::DialogService &dialogs,
-                           const QString &title, qint32 &count);
+// Whether the register counted may be deleted: one holding documents (notes, in the scheduler)
+// only when the user agrees to lose them.
+bool wizardDeleteConfirmed(const CountedRegister &counted, ui::DialogService &dialogs, const QString &title);
 // Whether the number form may be left: a monthly numbering needs a month among the parts, and
 // a number without a year is left only when the user does not want to change it.
 bool wizardNumberFormAccepted(const NumberForm &form, bool monthly, ui::DialogService &dialogs, const QString &title);

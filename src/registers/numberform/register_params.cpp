@@ -9,14 +9,6 @@
 
 namespace kv::registers {
 
-lists::VersionedTable registerVersions(const QString &table)
-{
-    lists::VersionedTable versions;
-    versions.table = table;
-    versions.key = {QStringLiteral("rowid")};
-    return versions;
-}
-
 void readShownRegister(lists::WindowRow &row, const lists::VersionedTable &versions, db::Database &database,
                        ui::DialogService &dialogs, const QString &title, qint32 id)
 {

@@ -5,6 +5,7 @@
 // builds its own tabs and says how its register is read and written.
 
 #include "lists/window_row.h"
+#include "registers/common/counted_register.h"
 #include "registers/numberform/form_parts.h"
 #include "shell/editors.h"
 
@@ -23,9 +24,6 @@ class DialogService;
 
 namespace kv::registers {
 
-// A register table's rows as a parameters dialog keeps the one it shows: by rowid (a register's
-// counter), in their whole version.
-lists::VersionedTable registerVersions(const QString &table);
 // The register row a parameters dialog shows, kept by `row` from the table `versions` (keyed by
 // rowid, which a register's counter is): read before the dialog reads the fields it shows.
 // Database errors are thrown.

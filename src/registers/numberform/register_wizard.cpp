@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/dialogs.h"
 #include "registers/common/register_rules.h"
 #include "registers/numberform/number_form.h"
 
@@ -69,6 +70,54 @@ RegisterWizard::NumberingFields RegisterWizard::numberingFields() const
 {
     return {m_continuity.monthly->isChecked(), m_continuity.autoNumbering->isChecked(),
             m_continuity.numbersEditable->isChecked(), m_number.form->numberTemplate()};
+}
+
+bool RegisterWizard::countChosenRegister()
+{
+    const QString chosen = m_delete.choice->ItemText();
+    m_counted.name = chosen;
+    try {
+        m_counted.count(*m_delete.database, *m_delete.dialogs, m_delete.title, m_delete.kind,
+                        m_delete.choice->Value().toInt());
+    } catch (const std::exception &) {
+        if (m_delete.readFailed)
+            m_delete.readFailed();
+        return false;
+    }
+    if (!m_counted.stored()) {
+        m_delete.dialogs->message(lists::rowFateMessage(lists::RowKind::Register, chosen,
+                                                        {lists::RowFate::Kind::Deleted}, lists::SeenIn::List,
+                                                        QStringLiteral("Nic nie zostało usunięte.")),
+                                  m_delete.title, ui::Buttons::Ok, ui::Icon::Information);
+        readChoiceAgain();
+        m_delete.choice->setFocus();
+        return false;
+    }
+    return wizardDeleteConfirmed(m_counted, *m_delete.dialogs, m_delete.title);
+}
+
+void RegisterWizard::registerNotAsCounted()
+{
+    m_delete.dialogs->message(m_counted.message(), m_delete.title, ui::Buttons::Ok, ui::Icon::Information);
+    try {
+        m_counted.count(*m_delete.database, *m_delete.dialogs, m_delete.title, m_delete.kind, m_counted.id);
+    } catch (const std::exception &) {
+        // The register is read again at the next "Usuń", which finds it not as shown.
+        core::ErrorSkipped(QStringLiteral("UsunRejestr:") + m_counted.name);
+    }
+    readChoiceAgain();
+    if (m_counted.stored()) {
+        pageReached();
+        return;
+    }
+    applyMove(wizardBack(m_flow, m_page));
+    m_delete.choice->setFocus();
+}
+
+void RegisterWizard::readChoiceAgain()
+{
+    refreshEach(m_delete.choice);
+    m_delete.choice->setValue(m_counted.stored() ? QVariant(m_counted.id) : QVariant());
 }
 
 bool RegisterWizard::numberFormAccepted()

@@ -5,12 +5,15 @@
 // parameters dialog, the creation and the deletion at the end of their pages, and the numbering
 // pages. A kind builds its other pages and says what its checks, writes and summaries are.
 
+#include "registers/common/counted_register.h"
 #include "registers/common/wizard_flow.h"
 #include "registers/numberform/form_parts.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace kv::core {
 class Clock;
@@ -95,6 +98,31 @@ protected:
         row.NumSzablon = f.NumSzablon;
     }
 
+    // The deletion: what the delete page reads and counts the chosen register with, and the
+    // combo it is chosen in.
+    struct DeleteServices {
+        db::Database *database = nullptr;
+        ui::DialogService *dialogs = nullptr;
+        QString title;  // of the messages
+        shell::RegisterKind kind = shell::RegisterKind::Correspondence;
+        controls::DrvCombo *choice = nullptr;
+        // Reports a failed read of the register (the kind's error report of ":UsunRejestr").
+        std::function<void()> readFailed;
+    };
+    void setDeleteServices(DeleteServices services) { m_delete = std::move(services); }
+    // Next on "Usun", once a register is chosen: reads it and counts its documents (m_counted),
+    // and asks before a register holding documents is deleted. False where the wizard stays: the
+    // answer was No, the register is gone (told; the choice reads the registers again), or the
+    // read failed (readFailed reported it).
+    bool countChosenRegister();
+    // "Usuń" found the register not as counted (the kind's delete wrote nothing): tells what
+    // changed, reads and counts the register again and shows it on the summary as it is stored
+    // now (pageReached), or, where it is gone, goes back to "Usun" with the registers read again.
+    void registerNotAsCounted();
+    // The register the delete page counted: the summary shows it, and "Usuń" deletes it only as
+    // counted.
+    CountedRegister m_counted;
+
     QString m_page;
     WizardFrame m_frame{};
     WizardButtons m_buttons{};
@@ -104,7 +132,11 @@ private:
     // Next on "NumSklad": whether the number form may be left.
     bool numberFormAccepted();
 
+    // Reads the registers of the choice again, choosing the counted one where it is stored.
+    void readChoiceAgain();
+
     WizardFlow m_flow;
+    DeleteServices m_delete;
     QStringList m_pageNames;
     WizardContinuity m_continuity{};
     WizardNumberPage m_number{};

@@ -71,6 +71,11 @@ kreRejupo::kreRejupo(UpoServices services, QWidget *parent)
     refreshEach(lstRejestry, lstDokumenty, cmbRejestrMod, cmbRejestrUsun, cmbRodzaj);
     fillStartTemplates();
     cmbRodzaj->setValue(QStringLiteral("I"));
+    setDeleteServices(
+        {m_s.database, m_s.dialogs, m_s.title, shell::RegisterKind::OtherDocuments, cmbRejestrUsun, [this] {
+             if (m_s.errorShow)
+                 m_s.errorShow(kCaption + QStringLiteral(":UsunRejestr"));
+         }});
     setParts({labTytul, m_pages}, {cmdWstecz, cmdDalej, cmdAnuluj}, {opNowy, opModyfikuj, opUsun});
 }
 
@@ -204,10 +209,8 @@ bool kreRejupo::checkPage()
             info(closedMonthDeleteMessage());
             return false;
         }
-        qint32 count = 0;
-        if (!wizardDeleteConfirmed(*m_s.database, shell::RegisterKind::OtherDocuments, id, dialogs(), m_s.title, count))
+        if (!countChosenRegister())
             return false;
-        m_deleteCount = count;
     }
     if (m_page == u"Nowy" && txtNazwa->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
@@ -232,8 +235,8 @@ void kreRejupo::createRegister()
 
 void kreRejupo::deleteRegister()
 {
-    const QString name = cmbRejestrUsun->ItemText();
-    const qint32 id = cmbRejestrUsun->Value().toInt();
+    const QString name = m_counted.name;
+    const qint32 id = m_counted.id;
     if (!UsunRejestr(id))
         return;
     finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
@@ -255,7 +258,7 @@ void kreRejupo::pageReached()
         putNumbering(s);
         txtParam->setPlainText(BuildUpoSummary(s));
     } else if (m_page == u"SprawdzUsun") {
-        txtParam->setPlainText(BuildDeleteSummary(cmbRejestrUsun->ItemText(), m_deleteCount));
+        txtParam->setPlainText(BuildDeleteSummary(m_counted.name, m_counted.documents.count));
     }
 }
 
@@ -294,8 +297,13 @@ bool kreRejupo::UsunRejestr(qint32 id)
 {
     try {
         UpoDelete deleted = UpoDelete::Done;
-        if (!core::retryWhileLocked(dialogs(), m_s.title, [&] { deleted = deleteUpoRegister(*m_s.database, id); }))
+        if (!core::retryWhileLocked(dialogs(), m_s.title,
+                                    [&] { deleted = deleteUpoRegister(*m_s.database, id, nullptr, &m_counted); }))
             return false;
+        if (deleted == UpoDelete::NotAsCounted) {
+            registerNotAsCounted();
+            return false;
+        }
         if (deleted == UpoDelete::ClosedMonth) {
             info(closedMonthDeleteMessage());
             return false;

@@ -71,7 +71,6 @@ private:
     void info(const QString &text) const;
 
     UpoServices m_s;
-    qint32 m_deleteCount = 0;
     QStackedWidget *m_pages = nullptr;
 };
 

@@ -165,9 +165,11 @@ UpoWrite createUpoRegister(db::Database &database, const UpoRegisterRow &row, ui
     });
 }
 
-UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted)
+UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted, CountedRegister *counted)
 {
     db::Transaction t(database);
+    if (counted && !counted->holds())
+        return UpoDelete::NotAsCounted;
     if (database.scalar(QStringLiteral("SELECT count(*) FROM kvupo WHERE Indrup = ? AND wskzam <> 0"), {id}).toInt() > 0)
         return UpoDelete::ClosedMonth;
     database.execute(QStringLiteral("DELETE FROM dblnk WHERE tablica = 'KVUPO' AND rejestr = ?"), {id});

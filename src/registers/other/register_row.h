@@ -7,6 +7,7 @@
 
 #include "lists/records.h"
 #include "lists/window_row.h"
+#include "registers/common/counted_register.h"
 #include "registers/common/register_rules.h"
 #include "registers/common/wizard_flow.h"
 
@@ -86,12 +87,15 @@ UpoWrite createUpoRegister(db::Database &database, const UpoRegisterRow &row, ui
 QString upoNameTakenMessage(const QString &name);
 
 // The outcome of deleting a register.
-enum class UpoDelete { Done, ClosedMonth };
+enum class UpoDelete { Done, ClosedMonth, NotAsCounted };
 
 // Deletes the register, its documents and their attachment rows in one transaction; the number
 // of deleted documents goes into `deleted`. A register holding a document of a closed month is
 // not touched. Fails (db::Error) on a database error, with nothing deleted.
-UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted = nullptr);
+// With `counted`, only where the register is stored as the wizard counted it (CountedRegister::holds,
+// NotAsCounted elsewhere, with nothing deleted).
+UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted = nullptr,
+                            CountedRegister *counted = nullptr);
 
 // The summary of the wizard before it creates a register.
 struct UpoWizardSummary : NumberingSummary {

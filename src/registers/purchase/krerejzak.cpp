@@ -154,6 +154,11 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     // without a kind.
     m_kind->setValue(QStringLiteral("V"));
     fillStartDocuments();
+    setDeleteServices(
+        {database, m_services.dialogs, m_services.title, shell::RegisterKind::Purchase, m_deleteChoice, [this] {
+             if (m_services.errorShow)
+                 m_services.errorShow(kCaption + QStringLiteral(":UsunRejestr"));
+         }});
     setParts();
 }
 
@@ -187,11 +192,8 @@ bool kreRejzak::checkPage()
     if (m_page == u"Usun") {
         if (!wizardRegisterChosen(*m_deleteChoice, dialogs, title))
             return false;
-        qint32 count = 0;
-        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Purchase, m_deleteChoice->Value().toInt(), dialogs,
-                                   title, count))
+        if (!countChosenRegister())
             return false;
-        m_deleteCount = count;
     }
     if (m_page == u"Nowy" && m_name->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
@@ -231,8 +233,8 @@ void kreRejzak::createRegister()
 
 void kreRejzak::deleteRegister()
 {
-    const QString name = m_deleteChoice->ItemText();
-    if (UsunRejestr(m_deleteChoice->Value().toInt()))
+    const QString name = m_counted.name;
+    if (UsunRejestr(m_counted.id))
         finishPages(m_result, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
 }
 
@@ -250,7 +252,7 @@ void kreRejzak::pageReached()
         s.zatwierdzanie = m_approvalBox->isChecked();
         m_param->setPlainText(BuildSummary(s));
     } else if (m_page == u"SprawdzUsun") {
-        m_param->setPlainText(BuildDeleteSummary(m_deleteChoice->ItemText(), m_deleteCount));
+        m_param->setPlainText(BuildDeleteSummary(m_counted.name, m_counted.documents.count));
     }
 }
 
@@ -302,9 +304,14 @@ bool kreRejzak::UsunRejestr(qint32 id)
 {
     try {
         ZakDelete deleted = ZakDelete::Done;
-        if (!core::retryWhileLocked(*m_services.dialogs, m_services.title,
-                                    [&] { deleted = deleteZakRegister(*m_services.database, id); }))
+        if (!core::retryWhileLocked(*m_services.dialogs, m_services.title, [&] {
+                deleted = deleteZakRegister(*m_services.database, id, nullptr, &m_counted);
+            }))
             return false;
+        if (deleted == ZakDelete::NotAsCounted) {
+            registerNotAsCounted();
+            return false;
+        }
         if (deleted == ZakDelete::ClosedMonth) {
             info(closedMonthDeleteMessage());
             return false;

@@ -57,7 +57,6 @@ private:
     void info(const QString &text);
 
     RegisterDialogServices m_services;
-    qint32 m_deleteCount = 0;
 
     QLineEdit *m_name = nullptr;
     controls::DrvList *m_registers = nullptr;

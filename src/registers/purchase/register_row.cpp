@@ -142,9 +142,11 @@ ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::
     });
 }
 
-ZakDelete deleteZakRegister(db::Database &database, qint32 id, qint32 *deleted)
+ZakDelete deleteZakRegister(db::Database &database, qint32 id, qint32 *deleted, CountedRegister *counted)
 {
     db::Transaction t(database);
+    if (counted && !counted->holds())
+        return ZakDelete::NotAsCounted;
     if (database.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Indrza = ? AND wskzam <> 0"), {id}).toInt() > 0)
         return ZakDelete::ClosedMonth;
     database.execute(QStringLiteral("DELETE FROM dblnk WHERE tablica = 'ZADOK' AND rejestr = ?"), {id});

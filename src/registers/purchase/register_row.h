@@ -7,6 +7,7 @@
 
 #include "lists/records.h"
 #include "lists/window_row.h"
+#include "registers/common/counted_register.h"
 #include "registers/common/register_rules.h"
 #include "registers/common/wizard_flow.h"
 
@@ -84,13 +85,16 @@ ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::
                          lists::WindowRow *shown = nullptr);
 
 // The outcome of deleting a register.
-enum class ZakDelete { Done, ClosedMonth };
+enum class ZakDelete { Done, ClosedMonth, NotAsCounted };
 
 // Deletes the register with its documents, their amounts per rate and their attached-file rows
 // in one transaction; the number of deleted documents goes into `deleted`. A register holding a
 // document of a closed month is not touched. Fails (db::Error) on a database error, with nothing
 // deleted.
-ZakDelete deleteZakRegister(db::Database &database, qint32 id, qint32 *deleted = nullptr);
+// With `counted`, only where the register is stored as the wizard counted it (CountedRegister::holds,
+// NotAsCounted elsewhere, with nothing deleted).
+ZakDelete deleteZakRegister(db::Database &database, qint32 id, qint32 *deleted = nullptr,
+                            CountedRegister *counted = nullptr);
 
 // What the register kind makes of the document-kind list and the VAT-rates box.
 struct ZakKindRule {

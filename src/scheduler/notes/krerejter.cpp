@@ -141,6 +141,10 @@ kreRejter::kreRejter(const SchedulerEnvironment &environment, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     build();
     load();
+    setDeleteServices({m_s.database, m_s.dialogs, QString(), shell::RegisterKind::Scheduler, cmbRejestrUsun, [this] {
+                           if (m_s.reportError)
+                               m_s.reportError(kWindowTitle + QStringLiteral(":UsunRejestr"));
+                       }});
 }
 
 void kreRejter::build()
@@ -423,15 +427,8 @@ bool kreRejter::checkPage()
             cmbRejestrUsun->setFocus();
             return false;
         }
-        qint32 count = 0;
-        if (!shell::PustaKartoteka(*m_s.database, shell::RegisterKind::Scheduler, id, count)
-            && m_s.dialogs->message(QStringLiteral("Rejestr zawiera notatki. Usunięcie rejestru spowoduje utratę notatek "
-                                                   "należących do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć "
-                                                   "rejestr wraz z notatkami?."),
-                                    QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
-                   != ui::Button::Yes)
+        if (!countChosenRegister())
             return false;
-        m_noteCount = count;
     }
     if (page() == u"Nowy" && txtNazwa->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
@@ -474,7 +471,7 @@ bool kreRejter::checkPage()
 void kreRejter::pageReached()
 {
     if (page() == u"SprawdzUsun") {
-        txtParam->setPlainText(deletionSummary(cmbRejestrUsun->ItemText(), m_noteCount));
+        txtParam->setPlainText(deletionSummary(m_counted.name, m_counted.documents.count));
     } else if (page() == u"NumSklad") {
         ShowNumberExamples();
     } else if (page() == u"Sprawdz") {
@@ -504,8 +501,8 @@ void kreRejter::createRegister()
 
 void kreRejter::deleteRegister()
 {
-    const QString name = cmbRejestrUsun->ItemText();
-    if (UsunRejestr(cmbRejestrUsun->Value().toInt()))
+    const QString name = m_counted.name;
+    if (UsunRejestr(m_counted.id))
         finishPages(txtKoniec, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
     if (page() == u"Koniec")
         cmdAnuluj->setFocus();
@@ -542,8 +539,18 @@ bool kreRejter::insertRegister()
 bool kreRejter::UsunRejestr(qint32 indrte)
 {
     try {
-        if (!core::retryWhileLocked(*m_s.dialogs, kWindowTitle, [&] { deleteSchedulerRegister(*m_s.database, indrte); }))
+        SchedulerDelete deleted = SchedulerDelete::Done;
+        if (!core::retryWhileLocked(*m_s.dialogs, kWindowTitle,
+                                    [&] { deleted = deleteSchedulerRegister(*m_s.database, indrte, &m_counted); }))
             return false;
+        if (deleted == SchedulerDelete::NotAsCounted) {
+            registerNotAsCounted();
+            return false;
+        }
+        if (deleted == SchedulerDelete::ClosedMonth) {
+            info(closedNotesDeleteMessage());
+            return false;
+        }
     } catch (const std::exception &) {
         if (m_s.reportError)
             m_s.reportError(kWindowTitle + QStringLiteral(":UsunRejestr"));

@@ -93,7 +93,6 @@ private:
     void refreshRegisters();
 
     SchedulerEnvironment m_s;
-    qint32 m_noteCount = 0;
 };
 
 }  // namespace kv::scheduler

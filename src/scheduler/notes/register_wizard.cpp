@@ -100,20 +100,30 @@ CreationResult createSchedulerRegister(db::Database &database, const SchedulerRe
     return {Creation::Created, {}, id};
 }
 
-std::optional<QString> registerDeleteRefusal(db::Database &database, qint32 indrte)
+QString closedNotesDeleteMessage()
 {
-    if (database.scalar(QStringLiteral("SELECT 1 FROM kvter WHERE Indrte = ? AND wskzam <> 0 LIMIT 1"), {indrte}).isNull())
-        return std::nullopt;
     return QStringLiteral("Rejestr zawiera notatki należące do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, "
                           "polecenie Zamknięcie miesiąca) i spróbuj ponownie.");
 }
 
-void deleteSchedulerRegister(db::Database &database, qint32 indrte)
+std::optional<QString> registerDeleteRefusal(db::Database &database, qint32 indrte)
+{
+    if (database.scalar(QStringLiteral("SELECT 1 FROM kvter WHERE Indrte = ? AND wskzam <> 0 LIMIT 1"), {indrte}).isNull())
+        return std::nullopt;
+    return closedNotesDeleteMessage();
+}
+
+SchedulerDelete deleteSchedulerRegister(db::Database &database, qint32 indrte, registers::CountedRegister *counted)
 {
     db::Transaction transaction(database);
+    if (counted && !counted->holds())
+        return SchedulerDelete::NotAsCounted;
+    if (registerDeleteRefusal(database, indrte))
+        return SchedulerDelete::ClosedMonth;
     database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ?"), {indrte});
     database.execute(QStringLiteral("DELETE FROM swrte WHERE Indrte = ?"), {indrte});
     transaction.commit();
+    return SchedulerDelete::Done;
 }
 
 }  // namespace kv::scheduler

@@ -3,6 +3,7 @@
 // The rules of the scheduler register wizard: its hour checks, the example numbers, the two
 // summaries, the new register's row and the deletion of a register with its notes. No widgets.
 
+#include "registers/common/counted_register.h"
 #include "scheduler/notes/note_save.h"
 #include "scheduler/notes/register_params.h"
 
@@ -58,9 +59,14 @@ CreationResult createSchedulerRegister(db::Database &database, const SchedulerRe
 // Why the register may not be deleted now: a note of a closed month (which the card list does
 // not delete either); nothing when it may.
 std::optional<QString> registerDeleteRefusal(db::Database &database, qint32 indrte);
+QString closedNotesDeleteMessage();
 
-// Deletes the register's notes and its row together, in one transaction. A database error is
-// thrown and nothing is deleted.
-void deleteSchedulerRegister(db::Database &database, qint32 indrte);
+enum class SchedulerDelete { Done, ClosedMonth, NotAsCounted };
+// Deletes the register's notes and its row together, in one transaction; a register holding a note
+// of a closed month (registerDeleteRefusal, read again in the transaction) is not touched, nor,
+// with `counted`, one not stored as the wizard counted it (CountedRegister::holds). A database
+// error is thrown and nothing is deleted.
+SchedulerDelete deleteSchedulerRegister(db::Database &database, qint32 indrte,
+                                        registers::CountedRegister *counted = nullptr);
 
 }  // namespace kv::scheduler

@@ -2,9 +2,9 @@
 // administrator's desk (a second connection to the file) meets them: its write lock, its save of
 // the register shown and its delete of it.
 #include "core/current_user.h"
+#include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "platform/controls/drvcombo.h"
 #include "registers/correspondence/dlgparrejkor.h"
 #include "registers/correspondence/krerejkor.h"
 #include "registers/other/dlgparrejupo.h"
@@ -15,11 +15,13 @@
 #include "scheduler/notes/dlgparrejter.h"
 #include "scheduler/notes/krerejter.h"
 #include "schema/schema.h"
-#include "support/desk_lock.h"
 #include "schema/structure.h"
+#include "support/desk_lock.h"
 #include "support/test_dirs.h"
+#include "support/text.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,60 @@ protected:
                          .arg(QString::fromUtf8(k.table), assignments, QString::fromUtf8(k.key)));
     }
 
+    // A wizard of each kind: its delete choice and its summary; how its register 1 is stored
+    // (`registerRow`, its name left as %1) and a document of it.
+    struct Wizard {
+        std::shared_ptr<RegisterWizard> wizard;
+        controls::DrvCombo *choice = nullptr;
+        QPlainTextEdit *summary = nullptr;
+    };
+    struct WizardKind {
+        const char *name;
+        const char *table;
+        const char *documents;
+        bool notes;  // the scheduler counts notes
+        const char *registerRow;
+        const char *document;
+        std::function<Wizard()> open;
+    };
+    QList<WizardKind> wizards()
+    {
+        return {
+            {"korespondencja", "swrko", "kvkor", false,
+             "INSERT INTO swrko (Indrko, nazwa, rodzaj, NumAuto, NumSzablon) VALUES (1, '%1', 'O', -1, 'Numer')",
+             "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap) "
+             "VALUES (1, '1', '2024-03-01', 2024, 3, 1, 'MN', '2024-03-01 10:00:00')",
+             [this] {
+                 auto w = std::make_shared<kreRejkor>(services);
+                 return Wizard{w, w->deleteChoice(), w->summary()};
+             }},
+            {"zakupy", "swrza", "zadok", false,
+             "INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, NumAuto, NumSzablon) VALUES (1, '%1', 'V', 'FV;', -1, 'Numer')",
+             "INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Datawyst) "
+             "VALUES (1, '1', '2024-03-01', 3, 2024, 'FV', 'A/1', '2024-03-01')",
+             [this] {
+                 auto w = std::make_shared<kreRejzak>(services);
+                 return Wizard{w, w->deleteChoice(), w->summary()};
+             }},
+            {"dokumenty inne", "swrup", "kvupo", false,
+             "INSERT INTO swrup (Indrup, nazwa, rodzaj, Dokumenty, NumAuto, NumSzablon) VALUES (1, '%1', 'U', '1;', -1, 'Numer')",
+             "INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu) VALUES (1, '1', '2024-03-01', 3, 2024, 1)",
+             [this] {
+                 auto w = std::make_shared<kreRejupo>(upo);
+                 return Wizard{w, w->cmbRejestrUsun, w->txtParam};
+             }},
+            {"terminarz", "swrte", "kvter", true,
+             "INSERT INTO swrte (Indrte, nazwa, rodzaj, Indoso, NumAuto, NumSzablon, NumMiesieczna) "
+             "VALUES (1, '%1', 'P', '--;', -1, 'Numer', 0)",
+             "INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok, Indoso) "
+             "VALUES (1, '1', '2024-03-01', '13:00:00', 1, 'Poufne MN: rozmowa z zarzadem', 3, 2024, 'MN')",
+             [this] {
+                 auto w = std::make_shared<scheduler::kreRejter>(ter);
+                 return Wizard{w, w->cmbRejestrUsun, w->txtParam};
+             }},
+        };
+    }
+
     kv::test::TempDir dir;
     db::Database d;
     db::Database desk;
@@ -210,37 +266,7 @@ TEST_F(RegisterParamsTest, ASaveAsksBeforeWritingOverAnotherAdministratorsChange
 TEST_F(RegisterParamsTest, AWizardsDeleteUnderAnotherDesksLockOffersRetry)
 {
     d.setBusyTimeout(50);
-    struct Wizard {
-        std::shared_ptr<RegisterWizard> wizard;
-        controls::DrvCombo *choice = nullptr;
-    };
-    const struct {
-        const char *name;
-        const char *table;
-        std::function<Wizard()> open;
-    } cases[] = {
-        {"korespondencja", "swrko",
-         [this] {
-             auto w = std::make_shared<kreRejkor>(services);
-             return Wizard{w, w->deleteChoice()};
-         }},
-        {"zakupy", "swrza",
-         [this] {
-             auto w = std::make_shared<kreRejzak>(services);
-             return Wizard{w, w->deleteChoice()};
-         }},
-        {"dokumenty inne", "swrup",
-         [this] {
-             auto w = std::make_shared<kreRejupo>(upo);
-             return Wizard{w, w->cmbRejestrUsun};
-         }},
-        {"terminarz", "swrte",
-         [this] {
-             auto w = std::make_shared<scheduler::kreRejter>(ter);
-             return Wizard{w, w->cmbRejestrUsun};
-         }},
-    };
-    for (const auto &c : cases) {
+    for (const WizardKind &c : wizards()) {
         SCOPED_TRACE(c.name);
         dialogs.clear();
         const Wizard w = c.open();
@@ -262,6 +288,100 @@ TEST_F(RegisterParamsTest, AWizardsDeleteUnderAnotherDesksLockOffersRetry)
             if (!deleted) {
                 EXPECT_EQ(w.wizard->page(), u"SprawdzUsun");
             }
+        }
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+    }
+}
+
+// After the summary of a register's deletion showed it, another desk saves a document into the
+// register, or deletes the register and makes another under its id, or deletes it: "Usuń" deletes
+// nothing, says what changed and shows the register as it is stored now (or, gone, the choice of a
+// register again). "Usuń" on the register shown so deletes it.
+TEST_F(RegisterParamsTest, AWizardDeletesTheRegisterOnlyAsItCountedIt)
+{
+    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Sekretariat')"));
+    for (const WizardKind &k : wizards()) {
+        SCOPED_TRACE(k.name);
+        const QString table = QString::fromUtf8(k.table);
+        const QString documents = QString::fromUtf8(k.documents);
+        const QString what = k.notes ? QStringLiteral("notatki") : QStringLiteral("dokumenty");
+        const QString count = k.notes ? QStringLiteral("Liczba notatek") : QStringLiteral("Liczba dokumentów");
+        const QString shownNow =
+            QStringLiteral(" Nic nie zostało usunięte. Kreator pokazuje teraz rejestr taki, jaki jest zapisany.");
+        const auto summary = [&count](const char *name, int documentsCount) {
+            return QStringLiteral("Rejestr: %1\n%2: %3\nOperacja: Usunięcie rejestru.")
+                .arg(QString::fromUtf8(name), count)
+                .arg(documentsCount);
+        };
+        const struct {
+            const char *name;
+            std::function<void()> change;  // the other desk's, after the summary
+            QString told;
+            QString summaryAfter;  // empty: back on "Usun"
+            QString storedAfter;   // the register and its documents once "Usuń" deleted nothing
+        } cases[] = {
+            {"document saved", [&] { desk.execute(QString::fromUtf8(k.document)); },
+             QStringLiteral(
+                 "W rejestrze „Pierwszy” zapisano %1 (przez innego użytkownika lub w innym oknie) po ich policzeniu w "
+                 "tym oknie. %2 wynosi teraz 1 (było 0).")
+                     .arg(what, count)
+                 + shownNow,
+             summary("Pierwszy", 1), QStringLiteral("Pierwszy 1")},
+            {"register made again under its id",
+             [&] {
+                 desk.execute(QStringLiteral("DELETE FROM %1").arg(table));
+                 desk.execute(QString::fromUtf8(k.registerRow).arg(QStringLiteral("Drugi")));
+                 desk.execute(QString::fromUtf8(k.document));
+             },
+             QStringLiteral(
+                 "Rejestr Pierwszy został zapisany przez innego użytkownika (lub w innym oknie) po otwarciu go w tym "
+                 "oknie.")
+                 + shownNow,
+             summary("Drugi", 1), QStringLiteral("Drugi 1")},
+            {"register deleted", [&] { desk.execute(QStringLiteral("DELETE FROM %1").arg(table)); },
+             QStringLiteral(
+                 "Rejestr Pierwszy został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym "
+                 "oknie. Nic nie zostało usunięte."),
+             QString(), QString()},
+        };
+        const auto stored = [&] {
+            return d
+                .scalar(QStringLiteral("SELECT group_concat(nazwa || ' ' || (SELECT count(*) FROM %1), '|') FROM %2")
+                            .arg(documents, table))
+                .toString();
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            d.execute(QStringLiteral("DELETE FROM %1").arg(documents));
+            d.execute(QStringLiteral("DELETE FROM %1").arg(table));
+            d.execute(QString::fromUtf8(k.registerRow).arg(QStringLiteral("Pierwszy")));
+            dialogs.clear();
+            const Wizard w = k.open();
+            w.wizard->setAttribute(Qt::WA_DeleteOnClose, false);
+            w.wizard->deleteOption()->setChecked(true);
+            w.wizard->cmdDalej_Click();
+            w.choice->setValue(1);
+            w.wizard->cmdDalej_Click();
+            ASSERT_EQ(w.wizard->page(), u"SprawdzUsun");
+            ASSERT_EQ(str(w.summary->toPlainText()), str(summary("Pierwszy", 0)));
+            c.change();
+            w.wizard->cmdDalej_Click();
+            EXPECT_EQ(str(stored()), str(c.storedAfter)) << "nothing deleted";
+            EXPECT_EQ(str(dialogs.messages().join(u'|')), str(c.told));
+            if (c.summaryAfter.isEmpty()) {
+                EXPECT_EQ(w.wizard->page(), u"Usun");
+                EXPECT_TRUE(w.choice->Value().isNull());
+                continue;
+            }
+            EXPECT_EQ(w.wizard->page(), u"SprawdzUsun");
+            EXPECT_EQ(str(w.summary->toPlainText()), str(c.summaryAfter));
+            // The register as shown now is deleted, with its documents, once its deletion is
+            // confirmed again.
+            dialogs.clear();
+            w.wizard->cmdDalej_Click();
+            EXPECT_EQ(str(stored()), "");
+            EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(documents)).toInt(), 0);
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << str(dialogs.messages().join(u'|'));
         }
         EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
     }
