@@ -237,7 +237,7 @@ void mdiMenu::openRegisterParams()
     if (dialog.isEmpty())
         return;
     // The register guard of the kind offers the register wizard when there is no register.
-    const WorkingState &s = m_state;
+    WorkingState &s = m_state;
     qint32 id = 0;
     RegisterKind kind = RegisterKind::Scheduler;
     if (dialog == u"dlgParRejKor")

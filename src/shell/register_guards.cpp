@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <exception>
+#include <utility>
 
 namespace kv::shell {
 
@@ -17,21 +18,22 @@ void tellNotAvailable(ui::DialogService &dialogs, const QString &window)
                     core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
 }
 
-qint32 activeRegister(RegisterKind kind, const WorkingState &state)
+// The kind's active register: its id (0 for none) and its name.
+std::pair<qint32, QString> activeRegister(RegisterKind kind, const WorkingState &state)
 {
     switch (kind) {
     case RegisterKind::Correspondence:
-        return state.KorRejestr.Indrko;
+        return {state.KorRejestr.Indrko, state.KorRejestr.nazwa};
     case RegisterKind::Purchase:
-        return state.ZakRejestr.Indrza;
+        return {state.ZakRejestr.Indrza, state.ZakRejestr.nazwa};
     case RegisterKind::OtherDocuments:
-        return state.UpoRejestr.Indrup;
+        return {state.UpoRejestr.Indrup, state.UpoRejestr.nazwa};
     case RegisterKind::Scheduler:
-        return state.TerRejestr.Indrte;
+        return {state.TerRejestr.Indrte, state.TerRejestr.nazwa};
     case RegisterKind::Cash:
         break;
     }
-    return 0;
+    return {0, QString()};
 }
 
 }  // namespace
@@ -55,10 +57,19 @@ QString registerWizardCaption(RegisterKind kind)
 
 bool mayDefineRegisters(const QString &level) { return !level.contains(u'P') && !level.contains(u'D'); }
 
-bool CheckRegister(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs)
+bool CheckRegister(RegisterKind kind, WorkingState &state, ui::DialogService &dialogs)
 {
-    if (activeRegister(kind, state) > 0)
-        return true;
+    if (const auto [id, name] = activeRegister(kind, state); id > 0) {
+        if (state.activeRegisterStored(kind))
+            return true;
+        dialogs.message(
+            QStringLiteral("Rejestr ") + name
+                + QStringLiteral(" został usunięty (przez innego użytkownika lub w innym oknie). Nic nie zostało "
+                                 "otwarte. Lista rejestrów pokazuje teraz rejestry takie, jakie są zapisane."),
+            core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+        state.refreshRegisterChoosers();
+        return false;
+    }
     if (!mayDefineRegisters(state.user().Poziom))
         return false;
     const ui::Button answer = dialogs.message(
@@ -74,19 +85,19 @@ bool CheckRegister(RegisterKind kind, const WorkingState &state, ui::DialogServi
     return false;
 }
 
-bool SprawdzKorRejestr(const WorkingState &state, ui::DialogService &dialogs)
+bool SprawdzKorRejestr(WorkingState &state, ui::DialogService &dialogs)
 {
     return CheckRegister(RegisterKind::Correspondence, state, dialogs);
 }
-bool SprawdzZakRejestr(const WorkingState &state, ui::DialogService &dialogs)
+bool SprawdzZakRejestr(WorkingState &state, ui::DialogService &dialogs)
 {
     return CheckRegister(RegisterKind::Purchase, state, dialogs);
 }
-bool SprawdzUpoRejestr(const WorkingState &state, ui::DialogService &dialogs)
+bool SprawdzUpoRejestr(WorkingState &state, ui::DialogService &dialogs)
 {
     return CheckRegister(RegisterKind::OtherDocuments, state, dialogs);
 }
-bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs)
+bool SprawdzTerRejestr(WorkingState &state, ui::DialogService &dialogs)
 {
     return CheckRegister(RegisterKind::Scheduler, state, dialogs);
 }

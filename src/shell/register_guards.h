@@ -35,16 +35,19 @@ QString registerWizardCaption(RegisterKind kind);
 // neither "P" (view only) nor "D" (no set-up).
 bool mayDefineRegisters(const QString &level);
 
-// True at once, silently, while the kind's active register has an id above 0. Otherwise, for a
-// user who may define registers, asks whether to define a register now and on Yes runs the
-// kind's wizard; any other user is asked nothing. The result is then false, so the operation
-// that asked does not go on even when the wizard created a register: the user gives the command
-// again. The question goes through `dialogs`.
-bool CheckRegister(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs);
-bool SprawdzKorRejestr(const WorkingState &state, ui::DialogService &dialogs);
-bool SprawdzZakRejestr(const WorkingState &state, ui::DialogService &dialogs);
-bool SprawdzUpoRejestr(const WorkingState &state, ui::DialogService &dialogs);
-bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs);
+// True at once, silently, while the kind's active register has an id above 0 and is stored.
+// Where another user deleted it since it was chosen, the user is told, the register choosers
+// are filled with the registers as stored (the kind's chooses another, which becomes the active
+// register) and the result is false. With no active register, for a user who may define
+// registers, asks whether to define a register now and on Yes runs the kind's wizard; any other
+// user is asked nothing. The result is then false, so the operation that asked does not go on
+// even when the wizard created a register: the user gives the command again. The question goes
+// through `dialogs`.
+bool CheckRegister(RegisterKind kind, WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzKorRejestr(WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzZakRejestr(WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzUpoRejestr(WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzTerRejestr(WorkingState &state, ui::DialogService &dialogs);
 
 // ---- settling a purchase document ----
 

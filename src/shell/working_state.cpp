@@ -358,6 +358,41 @@ void WorkingState::refreshRegisterChoosers()
     }
 }
 
+bool WorkingState::activeRegisterStored(RegisterKind kind) const
+{
+    db::Database *db = database();
+    qint32 id = 0;
+    switch (kind) {
+    case RegisterKind::Correspondence:
+        id = KorRejestr.Indrko;
+        break;
+    case RegisterKind::Purchase:
+        id = ZakRejestr.Indrza;
+        break;
+    case RegisterKind::OtherDocuments:
+        id = UpoRejestr.Indrup;
+        break;
+    case RegisterKind::Scheduler:
+        id = TerRejestr.Indrte;
+        break;
+    case RegisterKind::Cash:
+        return true;
+    }
+    if (db == nullptr || id <= 0)
+        return true;
+    const RegisterTables &t = registerTables(kind);
+    try {
+        // The table and its key are the program's own names.
+        return !db->scalar(QStringLiteral("SELECT 1 FROM ") + t.registers + QStringLiteral(" WHERE ") + t.key
+                               + QStringLiteral(" = ?"),
+                           {id})
+                    .isNull();
+    } catch (const db::Error &) {
+        core::ErrorSkipped(QStringLiteral("activeRegisterStored:") + t.registers);
+        return true;
+    }
+}
+
 void WorkingState::fillPeriods()
 {
     Chooser *chooser = m_choosers.period;

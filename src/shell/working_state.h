@@ -12,6 +12,7 @@
 
 #include "core/clock.h"
 #include "core/command_states.h"
+#include "shell/register_kind.h"
 #include "shell/window_registry.h"
 
 #include <QDate>
@@ -182,6 +183,10 @@ public:
     // Fills the month chooser from dboko, newest first, after an empty entry, and chooses the
     // stored month.
     void fillPeriods();
+    // Whether the kind's active register is stored now, read by its id: another user may have
+    // deleted it since it was chosen. True without a database or where the read fails, so that
+    // the command goes on as before.
+    bool activeRegisterStored(RegisterKind kind) const;
 
     // The four loaders, and all four in turn. Each reads the register chosen in its chooser;
     // a register without a row or with an empty numbering template gives id 0. A failing read

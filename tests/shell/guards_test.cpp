@@ -111,7 +111,7 @@ protected:
 struct GuardCase {
     const char *name;
     RegisterKind kind;
-    bool (*guard)(const WorkingState &, ui::DialogService &);
+    bool (*guard)(WorkingState &, ui::DialogService &);
     void (*activate)(WorkingState &);
 };
 

@@ -1,2 +1,2 @@
-korvelin_add_test(test_shell_workingstate SOURCES working_state_test.cpp LIBS kv_shell_state kv_schema)
+korvelin_add_test(test_shell_workingstate SOURCES working_state_test.cpp LIBS kv_shell_state kv_shell_guards kv_schema)
 target_include_directories(test_shell_workingstate PRIVATE ${PROJECT_SOURCE_DIR}/tests)

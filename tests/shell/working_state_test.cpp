@@ -6,6 +6,7 @@
 #include "schema/structure.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
+#include "shell/register_guards.h"
 #include "shell/window_registry.h"
 
 #include "core/core_fixture.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 using namespace kv;
@@ -474,6 +476,65 @@ TEST_F(WorkingStateTest, DeletedRegisterDoesNotComeBackWhenTheEditorStaysOpen)
     EXPECT_FALSE(state.ZmianaZakRejestr());
     EXPECT_EQ(str(zak.value()), str(QString::number(kept)));
     EXPECT_EQ(state.ZakRejestr.Indrza, kept);
+}
+
+// Another desk deletes the register this desk works in: the guard before "Nowy", "Popraw" and
+// every other command that needs a register tells so and lets none go on, and the register's
+// chooser no longer offers it: the register left is chosen and active, and the guard passes.
+TEST_F(WorkingStateTest, ARegisterAnotherDeskDeletedIsToldAndNoLongerOffered)
+{
+    db::Database desk;
+    desk.open(dir.file(QStringLiteral("firma.kvb")));
+    const struct {
+        const char *table;
+        const char *key;
+        const char *row;  // the columns after the name
+        FakeChooser *chooser;
+        bool (*guard)(WorkingState &, ui::DialogService &);
+        std::function<qint32()> active;
+    } cases[] = {
+        {"swrko", "Indrko", "'O', 'Numer'", &kor,
+         [](WorkingState &w, ui::DialogService &d) { return SprawdzKorRejestr(w, d); },
+         [this] { return state.KorRejestr.Indrko; }},
+        {"swrza", "Indrza", "'V', 'Numer'", &zak,
+         [](WorkingState &w, ui::DialogService &d) { return SprawdzZakRejestr(w, d); },
+         [this] { return state.ZakRejestr.Indrza; }},
+        {"swrup", "Indrup", "'U', 'Numer'", &upo,
+         [](WorkingState &w, ui::DialogService &d) { return SprawdzUpoRejestr(w, d); },
+         [this] { return state.UpoRejestr.Indrup; }},
+        {"swrte", "Indrte", "'P', 'Numer'", &ter,
+         [](WorkingState &w, ui::DialogService &d) { return SprawdzTerRejestr(w, d); },
+         [this] { return state.TerRejestr.Indrte; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const QString columns = table == u"swrte" ? QStringLiteral("nazwa, rodzaj, NumSzablon, Indoso")
+                                                  : QStringLiteral("nazwa, rodzaj, NumSzablon");
+        const QString more = table == u"swrte" ? QStringLiteral(", '--;'") : QString();
+        const qint32 kept = insert(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Biuro', %3%4)")
+                                       .arg(table, columns, QString::fromLatin1(c.row), more));
+        const qint32 gone = insert(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Terminarz 2', %3%4)")
+                                       .arg(table, columns, QString::fromLatin1(c.row), more));
+        state.PrzywrocRejestry();
+        c.chooser->setValue(QString::number(gone));
+        state.OdczytRejestry();
+        ASSERT_EQ(c.active(), gone);
+        dialogs.clear();
+        ASSERT_TRUE(c.guard(state, dialogs));
+
+        desk.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, QString::fromLatin1(c.key)), {gone});
+        EXPECT_FALSE(c.guard(state, dialogs));
+        EXPECT_EQ(
+            str(dialogs.messages().join(u'|')),
+            "Rejestr Terminarz 2 został usunięty (przez innego użytkownika lub w innym oknie). Nic nie zostało otwarte. "
+            "Lista rejestrów pokazuje teraz rejestry takie, jakie są zapisane.");
+        EXPECT_EQ(c.chooser->codes(), QStringList{QString::number(kept)});
+        EXPECT_EQ(c.active(), kept);
+        dialogs.clear();
+        EXPECT_TRUE(c.guard(state, dialogs));
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+    }
 }
 
 // A register written by its wizard or parameters dialog: the chooser offers the registers as they
