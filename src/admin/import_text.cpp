@@ -370,10 +370,15 @@ Kind kindOf(char32_t c, Kind before)
     return Kind::None;
 }
 
-// A byte of no UTF-8 character that a single-byte page reads as a letter: 8-bit text.
-bool eightBitLetter(unsigned char b)
+// A byte of no UTF-8 character beside one: 8-bit text.
+bool eightBitLetter(unsigned char b) { return b >= 0x80; }
+
+// Polish letters of either single-byte page, small and capital.
+bool polishBytes(const unsigned char *at, int length)
 {
-    return b >= 0xA0 || (b >= 0x8A && b <= 0x8F && b != 0x8B) || (b >= 0x9A && b <= 0x9F && b != 0x9B);
+    static constexpr std::string_view kPolish = "\xB9\xA5\xB1\xA1\xE6\xC6\xEA\xCA\xB3\xA3\xF1\xD1\xF3\xD3"
+                                                "\x9C\x8C\xB6\xA6\x9F\x8F\xBC\xAC\xBF\xAF";
+    return std::all_of(at, at + length, [](unsigned char b) { return kPolish.find(char(b)) != std::string_view::npos; });
 }
 
 char32_t decodeAt(const unsigned char *at, int length)
@@ -399,9 +404,9 @@ Kind kindAt(const unsigned char *at, const unsigned char *end)
 
 // How far a character is from text where it stands. Out of place: a rare Latin letter, a phonetic
 // sign or modifier, a Latin diacritic on no Latin letter, a letter of another script alone amid Latin
-// letters (an ideograph between two or alone, any other beside one). Never text: a C1 control, a
-// character no script assigns, a private character, a mark or a letter of the scripts between
-// Hebrew and Devanagari (Syriac, Thaana, NKo) by a Latin letter or none. Greek and the Cyrillic of
+// letters (an ideograph between two, any other beside one). Never text: a C1 control, a character
+// no script assigns, a private character, a mark or a letter of the scripts after Arabic (Syriac,
+// NKo, the Indic ones, Khmer...) or of polytonic Greek by a Latin letter or none. Greek and the Cyrillic of
 // today stand anywhere (a unit, a letter pasted into a Latin name).
 enum class Place { Text, Out, Never };
 
@@ -429,13 +434,14 @@ Place placeOf(char32_t c, Kind before, Kind after)
         return byLatin ? Place::Never : Place::Text;
     if (QChar::category(c) == QChar::Other_NotAssigned)
         return Place::Never;
-    const bool rareScript = c >= 0x700 && c < 0x900;
+    // the scripts after Arabic but for Latin Extended Additional, and polytonic Greek
+    const bool rareScript = (c >= 0x700 && c < 0x1E00) || (c >= 0x1F00 && c < 0x2000);
     if (QChar::isMark(c))
         return before == Kind::Other ? Place::Text : rareScript || before == Kind::None ? Place::Never : Place::Out;
     if (before == Kind::Other || after == Kind::Other)
         return Place::Text;  // a word of its own script
     if (QChar::isLetter(c) && ideograph(c))
-        return (before == Kind::Latin) == (after == Kind::Latin) ? Place::Out : Place::Text;  // "Li李", "東京Trading"
+        return before == Kind::Latin && after == Kind::Latin ? Place::Out : Place::Text;  // "Li李", "東京Trading"
     if (!byLatin)
         return Place::Text;
     return rareScript ? Place::Never : Place::Out;
@@ -468,7 +474,11 @@ Utf8Line utf8LineOf(QByteArrayView line, bool whole)
             continue;
         }
         const char32_t c = decodeAt(at, length);
-        const Place place = placeOf(c, before, kindAt(at + length, end));
+        const Kind after = kindAt(at + length, end);
+        // an ideograph alone whose bytes are Polish letters is 8-bit text ("ćśś"), one that is not
+        // stands alone as a name may
+        const bool polishIdeograph = ideograph(c) && before == Kind::None && after == Kind::None && polishBytes(at, length);
+        const Place place = polishIdeograph ? Place::Never : placeOf(c, before, after);
         if (place == Place::Never
             || (place == Place::Out
                 && lettersInAPage(at, length, at > begin ? at[-1] : -1, at + length < end ? at[length] : -1))) {
@@ -713,6 +723,9 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
             ++utf8Lines;
             damaged |= !valid;
             c1 |= utf8.c1;
+            // a line that is not valid UTF-8 tells the page all the same
+            if (!valid && !c1)
+                judgement.weigh(line);
             continue;
         }
         ++eightBitLines;
