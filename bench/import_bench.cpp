@@ -296,14 +296,16 @@ int memory(int megabytes)
     return stored == simulated ? 0 : 1;
 }
 
-// Every record of the file read in the encoding found and split at ";"; gives the records.
+// Every record of the file read in the encoding found and split at ";", as the window reads it;
+// gives the records.
 int readAll(const QString &path, admin::ImportEncoding &found)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    found = admin::detectImportEncoding(file);
-    admin::ImportRecordReader reader(file, found, QStringLiteral(";"));
+    const admin::ImportEncodingFound decided = admin::findImportEncoding(file);
+    found = decided.encoding;
+    admin::ImportRecordReader reader(file, found, QStringLiteral(";"), &decided);
     admin::ImportRecord record;
     int records = 0;
     qsizetype fields = 0;

@@ -384,9 +384,14 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
         result.notUtf16 = true;
         return result;
     }
-    if (encoding == ImportEncoding::Utf8)
-        result.page = found ? found->page : findImportEncoding(file).page;
-    ImportRecordReader reader(file, encoding, separator, result.page, !found || found->encoding == encoding);
+    // Read as UTF-8, the lines that are not are read in the page the file tells.
+    std::optional<ImportEncodingFound> judged;
+    if (!found && encoding == ImportEncoding::Utf8)
+        judged = findImportEncoding(file);
+    const ImportEncodingFound *told = found ? found : judged ? &*judged : nullptr;
+    if (told)
+        result.page = told->page;
+    ImportRecordReader reader(file, encoding, separator, told);
     ImportRecord record;
     result.noData = true;
     while (reader.next(record)) {

@@ -68,7 +68,8 @@ void decodeMixed(QByteArrayView bytes, ImportEncoding page, QString &text)
 // Decodes the lines of one encoding.
 class LineDecoder {
 public:
-    LineDecoder(ImportEncoding encoding, ImportEncoding page) : m_encoding(encoding), m_page(page)
+    LineDecoder(ImportEncoding encoding, ImportEncoding page, bool otherPage)
+        : m_encoding(encoding), m_page(page), m_otherPage(otherPage)
     {
         if (encoding == ImportEncoding::Utf16Le)
             m_decoder = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
@@ -108,7 +109,7 @@ public:
             if (record && beyondAscii(bytes)) {
                 if (bytes.isValidUtf8() && text::utf8LineOf(bytes, false).genuine > 0) {
                     told.looksUtf8 = true;
-                } else {
+                } else if (m_otherPage) {
                     const int page = text::textPageOf(bytes);
                     told.otherPage |= page >= 0 && page != (m_encoding == ImportEncoding::Windows1250 ? 0 : 1);
                 }
@@ -125,6 +126,7 @@ public:
 private:
     ImportEncoding m_encoding;
     ImportEncoding m_page;
+    bool m_otherPage;  // a line may read as text only in the other page
     QStringDecoder m_decoder;
 };
 
@@ -235,9 +237,12 @@ QList<ImportField> splitImportFields(const QString &line, const QString &separat
 }
 
 struct ImportRecordReader::State {
-    State(QIODevice &file, ImportEncoding encoding, const QString &separator, ImportEncoding page, bool checkOrder)
-        : lines(file, encoding), decoder(encoding, page), encoding(encoding), scan(separator),
-          quotes(!separator.isEmpty() && !separator.contains(u'"')), checkOrder(checkOrder),
+    State(QIODevice &file, ImportEncoding encoding, const QString &separator, const ImportEncodingFound *found)
+        : lines(file, encoding),
+          decoder(encoding, found ? found->page : ImportEncoding::Windows1250,
+                  !found || found->encoding != encoding || found->linesOfOtherPage),
+          encoding(encoding), scan(separator),
+          quotes(!separator.isEmpty() && !separator.contains(u'"')), checkOrder(!found || found->encoding == encoding),
           wholeUnits(utf16(encoding) && (file.size() - file.pos()) % 2 == 0)
     {}
 
@@ -374,11 +379,11 @@ QIODevice &afterStrayZero(QIODevice &file, ImportEncoding encoding, bool &stray)
 }  // namespace
 
 ImportRecordReader::ImportRecordReader(QIODevice &file, ImportEncoding encoding, const QString &separator,
-                                       ImportEncoding page, bool checkOrder)
+                                       const ImportEncodingFound *found)
 {
     bool stray = false;
     afterStrayZero(file, encoding, stray);
-    m_state = std::make_unique<State>(file, encoding, separator, page, checkOrder);
+    m_state = std::make_unique<State>(file, encoding, separator, found);
     m_state->strayByte = stray;
     m_state->start0 = stray ? 1 : 0;
 }

@@ -131,6 +131,9 @@ struct ImportEncodingFound {
     bool byChance = false;
     // A zero byte before the UTF-16 mark, passed over.
     bool strayByte = false;
+    // Some line of the file reads as text only in the page that was not found; false where every
+    // line was weighed and none did.
+    bool linesOfOtherPage = true;
     // The words differ between the two pages and nothing tells which for certain, or what tells
     // points both ways: the page is the user's to choose.
     bool doubtful = false;
@@ -214,12 +217,13 @@ struct ImportRecord {
 // quotes nothing, and the record is its line alone. A byte-order mark is dropped, and so is a
 // UTF-16 mark before 8-bit text (strayMark()) and a zero byte before a UTF-16 mark. A line that
 // opens a quote costs about as much as reading it: what one look for the closing quote learned of
-// the lines after it serves the next. Read as UTF-8, the lines that are not are read in `page`; read
-// in UTF-16 with `checkOrder`, a line that reads as the other byte order is left out as damaged.
+// the lines after it serves the next. Read as UTF-8, the lines that are not are read in the page
+// `found` gives (Windows-1250 where none is given); read in the UTF-16 found (or with none given), a
+// line that reads as the other byte order is left out as damaged.
 class ImportRecordReader {
 public:
     ImportRecordReader(QIODevice &file, ImportEncoding encoding, const QString &separator,
-                       ImportEncoding page = ImportEncoding::Windows1250, bool checkOrder = true);
+                       const ImportEncodingFound *found = nullptr);
     ~ImportRecordReader();
     ImportRecordReader(const ImportRecordReader &) = delete;
     ImportRecordReader &operator=(const ImportRecordReader &) = delete;

@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QVarLengthArray>
 
+#include <array>
+
 #include <string_view>
 
 namespace kv::admin::text {
@@ -638,6 +640,28 @@ bool lettersInAPage(const unsigned char *at, int length, int before, int after)
 
 int textPageOf(QByteArrayView line)
 {
+    // Only a sign of one page, or "Ľ" that the other reads "ź", reads as no text in one page alone;
+    // "ą"/"š", "Ą"/"Ľ" and "ľ"/"ž" read in the same case in both. Without them only the bytes
+    // 0x80-0x9F tell.
+    static const std::array<bool, 256> kTelling = [] {
+        std::array<bool, 256> t{};
+        for (const int b : {0xA1, 0xA6, 0xA9, 0xAB, 0xAC, 0xAE, 0xB1, 0xB5, 0xB6, 0xBB, 0xBC})
+            t[std::size_t(b)] = true;
+        return t;
+    }();
+    bool telling = false;
+    bool c1 = false;
+    bool none = false;
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            continue;
+        telling |= kTelling[b];
+        c1 |= b < 0xA0;
+        none |= (kTraits.byte[b] & kNoText) != 0;
+    }
+    if (!telling)
+        return none || !c1 ? -1 : kWindows;
     const LineWeight w = weighLine<false>(line, [](QByteArrayView, int) {});
     if (w.noText[kWindows] == w.noText[kIso])
         return -1;

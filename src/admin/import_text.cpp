@@ -451,6 +451,15 @@ Place placeOf(char32_t c, Kind before, Kind after)
 
 int sequenceLength(const unsigned char *at, const unsigned char *end) { return sequenceAt(at, end); }
 
+bool firstBeyondAsciiBroken(QByteArrayView line)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *end = at + line.size();
+    while (at < end && *at < 0x80)
+        ++at;
+    return at < end && sequenceAt(at, end) == 0;
+}
+
 Utf8Line utf8LineOf(QByteArrayView line, bool whole)
 {
     Utf8Line result;
@@ -708,6 +717,12 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
     ImportLineReader reader(device);
     QByteArrayView line;
     bool tooLong = false;
+    // The page is judged from every 8-bit line of the first thousand, and one in sixteen after them:
+    // a file of ten thousand lines or a hundred megabytes costs little more to judge than it costs
+    // to read, and still from all over the file.
+    constexpr int kWeighedEach = 1000;
+    constexpr int kWeighedAfter = 16;
+    int toWeigh = 0;
     int utf8Lines = 0;
     int eightBitLines = 0;
     bool damaged = false;  // a line of UTF-8 letters with bytes of none
@@ -718,13 +733,20 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
         if (tooLong || !text::beyondAscii(line))
             continue;
         const bool valid = line.isValidUtf8();
+        // Once bytes 0x80-0x9F have told the page, a line whose first byte beyond ASCII is of no
+        // UTF-8 character is 8-bit text without a closer look.
+        if (!valid && c1 && text::firstBeyondAsciiBroken(line)) {
+            ++eightBitLines;
+            broken = true;
+            continue;
+        }
         const text::Utf8Line utf8 = text::utf8LineOf(line, !valid);
         if (utf8.utf8()) {
             ++utf8Lines;
             damaged |= !valid;
             c1 |= utf8.c1;
             // a line that is not valid UTF-8 tells the page all the same
-            if (!valid && !c1)
+            if (!valid && !c1 && (++toWeigh <= kWeighedEach || toWeigh % kWeighedAfter == 0))
                 judgement.weigh(line);
             continue;
         }
@@ -732,7 +754,7 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
         broken |= !valid;
         // Bytes 0x80-0x9F tell Windows-1250; until they do, the words tell the page.
         c1 |= utf8.c1;
-        if (!c1)
+        if (!c1 && (++toWeigh <= kWeighedEach || toWeigh % kWeighedAfter == 0))
             judgement.weigh(line);
     }
     device.reset();
@@ -753,6 +775,8 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
     }
     page.page = page.encoding;
     page.byChance = !broken;
+    // Whether a line weighed reads as text only in the page not found.
+    page.linesOfOtherPage = c1 || judgement.textLines[page.encoding == ImportEncoding::Iso88592 ? 0 : 1] > 0;
     return page;
 }
 

@@ -61,6 +61,9 @@ struct Utf8Line {
 // The length of the valid UTF-8 sequence of two bytes or more at `at`; 0 for none.
 int sequenceLength(const unsigned char *at, const unsigned char *end);
 
+// The line's first byte beyond ASCII begins no valid UTF-8 sequence.
+bool firstBeyondAsciiBroken(QByteArrayView line);
+
 // With `whole` false, a line of valid UTF-8 is looked at only up to its first genuine character.
 Utf8Line utf8LineOf(QByteArrayView line, bool whole = true);
 
