@@ -733,11 +733,14 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
         if (tooLong || !text::beyondAscii(line))
             continue;
         const bool valid = line.isValidUtf8();
-        // Once bytes 0x80-0x9F have told the page, a line whose first byte beyond ASCII is of no
-        // UTF-8 character is 8-bit text without a closer look.
-        if (!valid && c1 && text::firstBeyondAsciiBroken(line)) {
+        // A line whose first byte beyond ASCII is of no UTF-8 character is 8-bit text without a
+        // closer look: only its bytes 0x80-0x9F and its words tell.
+        if (!valid && text::firstBeyondAsciiBroken(line)) {
             ++eightBitLines;
             broken = true;
+            c1 = c1 || std::any_of(line.begin(), line.end(), [](char c) { return (c & 0xE0) == 0x80; });
+            if (!c1 && (++toWeigh <= kWeighedEach || toWeigh % kWeighedAfter == 0))
+                judgement.weigh(line);
             continue;
         }
         const text::Utf8Line utf8 = text::utf8LineOf(line, !valid);

@@ -17,6 +17,7 @@
 #include "schema/schema.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTextStream>
 
@@ -28,6 +29,9 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "admin_harness <database file> <window name> [user symbol]\n";
         return 2;
     }
+    // A file that does not exist yet is made a company database of its own.
+    if (!QFile::exists(args.at(1)))
+        kv::schema::createDatabase(args.at(1));
     kv::db::Database database;
     database.open(args.at(1));
     database.setCatalog(&kv::schema::catalog());
