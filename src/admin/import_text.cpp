@@ -95,8 +95,6 @@ struct TextLook {
     bool plausible = true;
     int odd = 0;
     int caseBreaks = 0;
-    // A case break weighs as two odd characters: garbled letters break a word's case ("ĂłW").
-    int weight() const { return odd + 2 * caseBreaks; }
 };
 
 bool polishLetter(char32_t c)
