@@ -1,6 +1,7 @@
 #include "registers/common/counted_register.h"
 
 #include "platform/db/database.h"
+#include "schema/table_builders.h"
 #include "shell/numbering.h"
 
 #include <limits>
@@ -20,6 +21,11 @@ RegisterDocuments readDocuments(db::Database &database, const shell::RegisterTab
                             d.last = r.at(1).toLongLong();
                             return false;
                         });
+    if (d.last > 0)
+        d.lastIdentity =
+            database.scalar(QStringLiteral("SELECT ") + QString::fromUtf16(schema::kRowIdentity)
+                                + QStringLiteral(" FROM ") + t.document + QStringLiteral(" WHERE rowid = ?"),
+                            {d.last});
     return d;
 }
 
@@ -89,14 +95,15 @@ QString CountedRegister::message() const
     }
     const bool notes = kind == shell::RegisterKind::Scheduler;
     const QString what = notes ? QStringLiteral("notatki") : QStringLiteral("dokumenty");
-    const QString register_ = QStringLiteral("rejestru „") + name + QStringLiteral("”");
     const QString happened = documentsNow.count < documents.count
-                                 ? QStringLiteral("Z ") + register_ + QStringLiteral(" usunięto ") + what
+                                 ? QStringLiteral("Z rejestru „") + name + QStringLiteral("” usunięto ") + what
                                  : QStringLiteral("W rejestrze „") + name + QStringLiteral("” zapisano ") + what;
-    return happened + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po ich policzeniu w tym oknie. ")
-           + documentCountCaption(kind) + QStringLiteral(" wynosi teraz ") + QString::number(documentsNow.count)
-           + QStringLiteral(" (było ") + QString::number(documents.count) + QStringLiteral("). ") + kNothingDeleted
-           + kShownAsStored;
+    QString text =
+        happened + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po ich policzeniu w tym oknie. ");
+    if (documentsNow.count != documents.count)
+        text += documentCountCaption(kind) + QStringLiteral(" wynosi teraz ") + QString::number(documentsNow.count)
+                + QStringLiteral(" (było ") + QString::number(documents.count) + QStringLiteral("). ");
+    return text + kNothingDeleted + kShownAsStored;
 }
 
 }  // namespace kv::registers

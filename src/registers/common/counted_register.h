@@ -6,12 +6,14 @@
 // stored in that version and its documents are the ones counted: as many, the last one stored
 // the same (a document saved since is stored after every one counted). Another administrator's
 // save or delete of the register, another register stored under its id, or a document saved into
-// it or deleted from it since is told, and nothing is deleted. No widgets here.
+// it or deleted from it since (a correction saving one again among them) is told, and nothing is
+// deleted. No widgets here.
 
 #include "lists/window_row.h"
 #include "shell/register_kind.h"
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 namespace kv::db {
@@ -27,10 +29,13 @@ namespace kv::registers {
 // in their whole version.
 lists::VersionedTable registerVersions(const QString &table);
 
-// The register's documents as counted: how many, and the rowid of the last one stored (0: none).
+// The register's documents as counted: how many, and the last one stored, by its rowid (0: none)
+// and its identity. A document stored since takes a rowid above every one counted, or that of
+// the last one where it was deleted, which its identity tells apart; both are read by seeks.
 struct RegisterDocuments {
     qint32 count = 0;
     qint64 last = 0;
+    QVariant lastIdentity;
     bool operator==(const RegisterDocuments &) const = default;
 };
 

@@ -294,9 +294,10 @@ TEST_F(RegisterParamsTest, AWizardsDeleteUnderAnotherDesksLockOffersRetry)
 }
 
 // After the summary of a register's deletion showed it, another desk saves a document into the
-// register, or deletes the register and makes another under its id, or deletes it: "Usuń" deletes
-// nothing, says what changed and shows the register as it is stored now (or, gone, the choice of a
-// register again). "Usuń" on the register shown so deletes it.
+// register (or saves its one document again, which takes the rowid of the one counted), deletes
+// its document, deletes the register and makes another under its id, or deletes it: "Usuń"
+// deletes nothing, says what changed and shows the register as it is stored now (or, gone, the
+// choice of a register again). "Usuń" on the register shown so deletes it.
 TEST_F(RegisterParamsTest, AWizardDeletesTheRegisterOnlyAsItCountedIt)
 {
     d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Sekretariat')"));
@@ -313,21 +314,34 @@ TEST_F(RegisterParamsTest, AWizardDeletesTheRegisterOnlyAsItCountedIt)
                 .arg(QString::fromUtf8(name), count)
                 .arg(documentsCount);
         };
+        const auto deleteDocuments = [&] { desk.execute(QStringLiteral("DELETE FROM %1").arg(documents)); };
+        const QString saved = QStringLiteral("W rejestrze „Pierwszy” zapisano %1 (przez innego użytkownika lub w innym "
+                                             "oknie) po ich policzeniu w tym oknie.")
+                                  .arg(what);
         const struct {
             const char *name;
+            bool counted;                  // the register holds a document when it is counted
             std::function<void()> change;  // the other desk's, after the summary
             QString told;
             QString summaryAfter;  // empty: back on "Usun"
             QString storedAfter;   // the register and its documents once "Usuń" deleted nothing
         } cases[] = {
-            {"document saved", [&] { desk.execute(QString::fromUtf8(k.document)); },
-             QStringLiteral(
-                 "W rejestrze „Pierwszy” zapisano %1 (przez innego użytkownika lub w innym oknie) po ich policzeniu w "
-                 "tym oknie. %2 wynosi teraz 1 (było 0).")
+            {"document saved", false, [&] { desk.execute(QString::fromUtf8(k.document)); },
+             saved + QStringLiteral(" %1 wynosi teraz 1 (było 0).").arg(count) + shownNow, summary("Pierwszy", 1),
+             QStringLiteral("Pierwszy 1")},
+            {"document saved again", true,
+             [&] {
+                 deleteDocuments();
+                 desk.execute(QString::fromUtf8(k.document));
+             },
+             saved + shownNow, summary("Pierwszy", 1), QStringLiteral("Pierwszy 1")},
+            {"document deleted", true, deleteDocuments,
+             QStringLiteral("Z rejestru „Pierwszy” usunięto %1 (przez innego użytkownika lub w innym oknie) po ich "
+                            "policzeniu w tym oknie. %2 wynosi teraz 0 (było 1).")
                      .arg(what, count)
                  + shownNow,
-             summary("Pierwszy", 1), QStringLiteral("Pierwszy 1")},
-            {"register made again under its id",
+             summary("Pierwszy", 0), QStringLiteral("Pierwszy 0")},
+            {"register made again under its id", false,
              [&] {
                  desk.execute(QStringLiteral("DELETE FROM %1").arg(table));
                  desk.execute(QString::fromUtf8(k.registerRow).arg(QStringLiteral("Drugi")));
@@ -338,7 +352,7 @@ TEST_F(RegisterParamsTest, AWizardDeletesTheRegisterOnlyAsItCountedIt)
                  "oknie.")
                  + shownNow,
              summary("Drugi", 1), QStringLiteral("Drugi 1")},
-            {"register deleted", [&] { desk.execute(QStringLiteral("DELETE FROM %1").arg(table)); },
+            {"register deleted", false, [&] { desk.execute(QStringLiteral("DELETE FROM %1").arg(table)); },
              QStringLiteral(
                  "Rejestr Pierwszy został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym "
                  "oknie. Nic nie zostało usunięte."),
@@ -355,15 +369,20 @@ TEST_F(RegisterParamsTest, AWizardDeletesTheRegisterOnlyAsItCountedIt)
             d.execute(QStringLiteral("DELETE FROM %1").arg(documents));
             d.execute(QStringLiteral("DELETE FROM %1").arg(table));
             d.execute(QString::fromUtf8(k.registerRow).arg(QStringLiteral("Pierwszy")));
+            if (c.counted)
+                d.execute(QString::fromUtf8(k.document));
             dialogs.clear();
             const Wizard w = k.open();
             w.wizard->setAttribute(Qt::WA_DeleteOnClose, false);
             w.wizard->deleteOption()->setChecked(true);
             w.wizard->cmdDalej_Click();
             w.choice->setValue(1);
+            if (c.counted)
+                dialogs.queue(ui::Button::Yes);  // the register holds a document: delete it with it
             w.wizard->cmdDalej_Click();
             ASSERT_EQ(w.wizard->page(), u"SprawdzUsun");
-            ASSERT_EQ(str(w.summary->toPlainText()), str(summary("Pierwszy", 0)));
+            ASSERT_EQ(str(w.summary->toPlainText()), str(summary("Pierwszy", c.counted ? 1 : 0)));
+            dialogs.clear();
             c.change();
             w.wizard->cmdDalej_Click();
             EXPECT_EQ(str(stored()), str(c.storedAfter)) << "nothing deleted";
