@@ -807,6 +807,44 @@ protected:
         }
     }
 
+    // Runs the command once for each statement over `table` that it runs, the other desk's
+    // `theirs` falling just before that statement, in a transaction of its own (a write that this
+    // desk's lock holds back is left undone, as by a desk that gave up): `prepare`, then the
+    // command, then `check` with whether the other desk's write changed a row. A step where the
+    // command ran fewer statements is the last.
+    void atEveryStatement(const QString &table, const std::function<void()> &prepare, const std::function<void()> &theirs,
+                          const std::function<void()> &command, const std::function<void(bool theirsDone)> &check)
+    {
+        otherDesk().setBusyTimeout(0);
+        for (int position = 1;; ++position) {
+            SCOPED_TRACE(position);
+            prepare();
+            int seen = 0;
+            bool done = false;
+            test::StatementLog log(database());
+            log.before(QStringLiteral("\\b%1\\b").arg(table), [&] {
+                if (++seen != position)
+                    return;
+                try {
+                    const int before = sqlite3_total_changes(otherDesk().handle());
+                    db::Transaction transaction(otherDesk());
+                    theirs();
+                    transaction.commit();
+                    done = sqlite3_total_changes(otherDesk().handle()) > before;
+                } catch (const std::exception &) {
+                    // held back by this desk's lock
+                }
+            }, 1000);
+            dialogs.clear();
+            command();
+            check(done);
+            EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+            errors.reports.clear();
+            if (seen < position)
+                break;
+        }
+    }
+
     std::array<std::pair<qint32, qint32>, 3> registerIds{};
     db::Database other;
 };
@@ -957,18 +995,17 @@ int raceRounds()
 }
 
 // How a race went: its rounds, the other desk's change lost with nobody told, the rounds where a
-// desk was told that the row was not as it saw it, and those where the user was told a wrong
-// reason (a rule of no document, another user's note).
+// desk was told that the row was not as it saw it, and those that ended in a program error.
 struct RaceTally {
     int rounds = 0;
     int lost = 0;
     int told = 0;
-    int wrong = 0;
+    int failed = 0;
 };
 
 void printTally(const char *race, const RaceTally &t)
 {
-    std::printf("race %s: rounds %d, lost %d, told %d, wrong reason %d\n", race, t.rounds, t.lost, t.told, t.wrong);
+    std::printf("race %s: rounds %d, lost %d, told %d, errors %d\n", race, t.rounds, t.lost, t.told, t.failed);
 }
 
 // The card list's "Przesuń na jutro" races the calendar's drop of the note onto another day, and
@@ -1017,72 +1054,66 @@ TEST_F(TwoDesksTest, TheCardListsMoveRacesTheCalendarsDropAndAnotherCardList)
     EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
-// "Usuń" of a register list's last document races another desk deleting it or moving it into
-// another register: the document is deleted once, or the user is told that it went, never asked
-// about a rule of no document ("Usunięty może zostać tylko ostatni dokument ()"); the calendar's
-// "Usuń" racing another desk's delete of the note is never told that the note is another user's.
-TEST_F(TwoDesksTest, DeleteRacesAnotherDesksDeleteOrMoveAndToldTheRightReason)
+// "Usuń" of a register list's last document while another desk deletes it or moves it into
+// another register, just before any one of the statements over the documents' table that the
+// delete runs: the document is deleted once, or the user is told that it went, never asked about
+// a rule of no document ("Usunięty może zostać tylko ostatni dokument ()"); the calendar's "Usuń"
+// while another desk deletes the note is never told that the note is another user's.
+TEST_F(TwoDesksTest, DeleteWhileAnotherDeskDeletesOrMovesTellsTheRightReason)
 {
     addRegisters();
     start();
     dialogs.onUnanswered({});
-    RaceDesk desk(path);
-    QRandomGenerator random(5);
     const auto wrongReason = [](const QString &text) {
         return text.contains(u"ostatni") || text.contains(u"Nie masz uprawnień") || text.contains(u"wpisana przez innego");
     };
     const auto wentAway = [](const QString &text) {
         return text.contains(u"został usunięty (przez") || text.contains(u"została usunięta (przez") || text.contains(u"przeniesion");
     };
-    // One round: the other desk's statements and this desk's command, each after a pause of its
-    // own, and what this desk was told.
-    const auto race = [&](RaceTally &t, const QString &theirs, const std::function<void()> &command) {
-        desk.send(QStringLiteral("sql %1 ").arg(random.bounded(8)) + theirs);
-        QThread::msleep(ulong(random.bounded(8)));
-        dialogs.clear();
-        command();
-        EXPECT_TRUE(desk.answer().startsWith(u"done"));
-        const QString told = dialogs.messages().join(u'|');
-        ++t.rounds;
-        t.wrong += wrongReason(told) || !errors.procedures().isEmpty();
-        t.told += wentAway(told);
-        errors.reports.clear();
+    // Whether the other desk's write went in; if so, the user was told that the row went.
+    const auto told = [&](bool theirsDone) {
+        const QString messages = dialogs.messages().join(u'|');
+        EXPECT_FALSE(wrongReason(messages)) << messages.toStdString();
+        EXPECT_TRUE(!theirsDone || wentAway(messages)) << messages.toStdString();
     };
     for (int k = 0; k < 3; ++k) {
         const DeskCase &c = kDeskCases[k];
+        SCOPED_TRACE(c.list);
         QWidget *list = open(c.command, c.list);
         ASSERT_NE(list, nullptr);
         const auto [from, to] = activeAndOther(k);
         const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.registerColumn);
-        RaceTally t;
-        for (int round = 0; round < raceRounds(); ++round) {
+        const auto prepare = [&] {
             database().execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (?, ?)").arg(table, column), {from, to});
             storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Runda"));
             ASSERT_EQ(refreshed(list), QStringLiteral("Runda"));
-            race(t, round % 2 == 0 ? QStringLiteral("DELETE FROM %1 WHERE %2 = %3 AND Numer = '1'").arg(table, column).arg(from)
-                                   : QStringLiteral("UPDATE %1 SET %2 = %3, Numer = '9' WHERE %2 = %4 AND Numer = '1'")
-                                         .arg(table, column).arg(to).arg(from),
-                 [list] { pressKey(list, Qt::Key_Delete); });
+        };
+        const QString theirs[] = {
+            QStringLiteral("DELETE FROM %1 WHERE %2 = %3 AND Numer = '1'").arg(table, column).arg(from),
+            QStringLiteral("UPDATE %1 SET %2 = %3, Numer = '9' WHERE %2 = %4 AND Numer = '1'").arg(table, column).arg(to).arg(from),
+        };
+        for (const QString &statement : theirs) {
+            SCOPED_TRACE(statement.toStdString());
+            atEveryStatement(table, prepare, [&] { otherDesk().execute(statement); }, [list] { pressKey(list, Qt::Key_Delete); },
+                             told);
         }
-        printTally(c.list, t);
-        EXPECT_EQ(t.wrong, 0) << c.list;
     }
 
     auto *calendar = dynamic_cast<scheduler::karTETER *>(open("mnuKarTerkal", "karTETER"));
     ASSERT_NE(calendar, nullptr);
     const qint32 reg = state().TerRejestr.Indrte;
-    RaceTally t;
-    for (int round = 0; round < raceRounds(); ++round) {
-        database().execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ?"), {reg});
-        database().execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Tresc, Indstt, Indoso) "
-                                          "VALUES (?, '1', ?, '10:00:00', ?, ?, 'Runda', (SELECT MIN(Indstt) FROM swstt), 'AD')"),
-                           {reg, QDate::currentDate(), QDate::currentDate().year(), QDate::currentDate().month()});
-        ASSERT_TRUE(noteOneCurrent(*calendar));
-        race(t, QStringLiteral("DELETE FROM kvter WHERE Indrte = %1 AND Numer = '1'").arg(reg),
-             [calendar] { calendar->UsunDok(QStringLiteral("termi")); });
-    }
-    printTally("karTETER", t);
-    EXPECT_EQ(t.wrong, 0);
+    atEveryStatement(
+        QStringLiteral("kvter"),
+        [&] {
+            database().execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ?"), {reg});
+            database().execute(
+                QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Tresc, Indstt, Indoso) "
+                               "VALUES (?, '1', ?, '10:00:00', ?, ?, 'Runda', (SELECT MIN(Indstt) FROM swstt), 'AD')"),
+                {reg, QDate::currentDate(), QDate::currentDate().year(), QDate::currentDate().month()});
+            ASSERT_TRUE(noteOneCurrent(*calendar));
+        },
+        [&] { otherDesk().execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = '1'"), {reg}); },
+        [calendar] { calendar->UsunDok(QStringLiteral("termi")); }, told);
 }
 
 // Another desk deletes the document a list row shows (and stores another under its number), or
@@ -1213,44 +1244,21 @@ TEST_F(TwoDesksTest, EditorsLoadTheRowShownWhereverAnotherDesksReplaceFalls)
     addRegisters();
     start();
     dialogs.onUnanswered({});
-    // A replace that a read of this desk holds back is left undone, as a desk that gave up.
-    otherDesk().setBusyTimeout(0);
     const QStringList texts{QStringLiteral("Pierwszy"), QStringLiteral("Drugi")};
-    // One round for each statement over `table` the command runs, the replace falling before it;
-    // `shown` gives what the command's window showed of `texts`, empty for no window. Some rounds
+    // One step for each statement over `table` the command runs, the replace falling before it;
+    // `shown` gives what the command's window showed of `texts`, empty for no window. Some steps
     // tell the replace, the others show the document shown.
     const auto sweep = [&](const QString &table, const std::function<QString()> &shown, const std::function<void()> &prepare,
                            const std::function<void()> &replace, const std::function<void()> &command) {
         int told = 0, opened = 0;
-        for (int position = 1;; ++position) {
-            SCOPED_TRACE(position);
-            prepare();
-            int seen = 0;
-            test::StatementLog log(database());
-            log.before(QStringLiteral("\\b%1\\b").arg(table), [&] {
-                if (++seen != position)
-                    return;
-                try {
-                    db::Transaction transaction(otherDesk());
-                    replace();
-                    transaction.commit();
-                } catch (const std::exception &) {
-                    // held back by this desk's read
-                }
-            }, 1000);
-            dialogs.clear();
-            command();
+        atEveryStatement(table, prepare, replace, command, [&](bool) {
             const QString window = shown();
             const QString messages = dialogs.messages().join(u'|');
             EXPECT_TRUE(window == u"Pierwszy" || (window.isEmpty() && messages.contains(u"usunięt")))
                 << window.toStdString() << ": " << messages.toStdString();
-            EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
-            errors.reports.clear();
             told += window.isEmpty();
             opened += window == u"Pierwszy";
-            if (seen < position)
-                break;
-        }
+        });
         EXPECT_GT(told, 0);
         EXPECT_GT(opened, 0);
     };
@@ -1355,12 +1363,12 @@ TEST_F(TwoDesksTest, PoprawRacesAnotherDesksReplace)
             ++t.rounds;
             t.lost += shown == u"Drugi" && !told;
             t.told += told;
-            t.wrong += !errors.procedures().isEmpty();
+            t.failed += !errors.procedures().isEmpty();
             errors.reports.clear();
         }
         printTally(c.list, t);
         EXPECT_EQ(t.lost, 0) << c.list;
-        EXPECT_EQ(t.wrong, 0) << c.list;
+        EXPECT_EQ(t.failed, 0) << c.list;
     });
 }
 
