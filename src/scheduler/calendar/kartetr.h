@@ -179,6 +179,7 @@ private:
     int drag_kolumna = 0;
     NoteKey m_dragged;
     QDate drag_data;
+    QDate m_chosenBeforeDrag;  // the month view's chosen day when the drag began
 };
 
 }  // namespace kv::scheduler

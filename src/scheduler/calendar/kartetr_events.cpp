@@ -237,14 +237,18 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
             m_dragIcon = QStringLiteral("move");
             // The chosen day follows the pointer within the month shown. A day of the month
             // before or after (drawn grey) is not chosen: choosing it would turn the page under
-            // the pointer. The highlight stands on the day under the pointer all the same, grey
-            // or not: the day the drop takes.
+            // the pointer, so the day chosen when the drag began is chosen again, not the last
+            // one the pointer crossed. The highlight stands on the day under the pointer all the
+            // same, grey or not: the day the drop takes.
             const QPoint p = e->position().toPoint();
             const QDate d = dateUnderMouse(p);
-            if (d.isValid() && d != kalData->selectedDate() && d.month() == kalData->monthShown() &&
-                d.year() == kalData->yearShown()) {
-                const QSignalBlocker quiet(kalData);
-                kalData->setSelectedDate(d);
+            if (d.isValid()) {
+                const bool shownMonth = d.month() == kalData->monthShown() && d.year() == kalData->yearShown();
+                const QDate chosen = shownMonth ? d : m_chosenBeforeDrag;
+                if (chosen.isValid() && chosen != kalData->selectedDate()) {
+                    const QSignalBlocker quiet(kalData);
+                    kalData->setSelectedDate(chosen);
+                }
             }
             if (d.isValid())
                 highlightDay(calendarView->indexAt(p));
@@ -314,6 +318,7 @@ void karTETER::startDrag(QTableWidget *source)
         drag_data = m_overdue.rows.at(r - 1).data;
         m_dragIcon = QStringLiteral("no");
     }
+    m_chosenBeforeDrag = kalData->selectedDate();
     auto *drag = new QDrag(source);
     auto *data = new QMimeData;
     data->setData(kMime, m_dragged.numer.toUtf8());

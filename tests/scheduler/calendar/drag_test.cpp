@@ -5,6 +5,7 @@
 #include "support/text.h"
 
 #include <QCalendarWidget>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -14,6 +15,7 @@
 #include <xcb/xtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -62,11 +64,19 @@ void dragAlong(const QList<QPoint> &path)
         xcb_disconnect(c);
         done = true;
     });
-    const QDeadlineTimer limit(20000);
-    while (!done && !limit.hasExpired())
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 20000));
     pointer.join();
-    QTest::qWait(200);
+    // The program has taken in the release, and the drop with it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+                xcb_connection_t *own = x11->connection();
+                std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
+            }
+            QCoreApplication::processEvents();
+            return QGuiApplication::mouseButtons() == Qt::NoButton;
+        },
+        5000));
 }
 
 class CalendarDragTest : public CalendarWindowsTest {
@@ -82,8 +92,8 @@ protected:
     {
         auto k = calendar();
         k->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(k.get()));
-        QTest::qWait(300);
+        // Active once the window manager has placed it.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(k.get()));
         k->KarRefreshCalendar(false, false);
         return k;
     }
@@ -124,7 +134,8 @@ TEST_F(CalendarDragTest, NotesDraggedOntoTheWeekTakeTheDayAndBand)
 
 // A note dragged onto the month view lands on the day under the pointer, highlighted as the day the
 // drop takes: a day of the month shown, and a day of the next month (drawn grey) reached across
-// other grey days, the month shown staying as it was all the while.
+// other grey days, the month shown staying as it was all the while; after a drop on a grey day the
+// day chosen before the drag is chosen and highlighted again.
 TEST_F(CalendarDragTest, NotesDroppedOnTheMonthViewTakeTheDayUnderThePointer)
 {
     add(QStringLiteral("3"), QDate(2025, 3, 6), QStringLiteral("10:00:00"), QStringLiteral("na 20 marca"));
@@ -174,11 +185,15 @@ TEST_F(CalendarDragTest, NotesDroppedOnTheMonthViewTakeTheDayUnderThePointer)
     EXPECT_EQ(str(stored(QStringLiteral("3"))), "2025-03-20 10:00:00");
     EXPECT_EQ(str(highlight.atDrop), "20");
 
+    // The grey days are not chosen: the day chosen before the drag is chosen again, not one the
+    // path crossed in the month shown.
+    const QDate chosen = k->kalData->selectedDate();
     dragAlong({at(k->gridTERMI, labelRow(*k, QStringLiteral("11:00")), 5), day(27, false), day(1, true), day(2, true),
                day(5, true), day(4, true)});
     EXPECT_EQ(str(stored(QStringLiteral("4"))), "2025-04-04 11:00:00");
     EXPECT_EQ(str(highlight.atDrop), "4 in the last row") << "the highlight is not where the note lands";
-    EXPECT_EQ(highlight.now(), QString::number(k->kalData->selectedDate().day())) << "the chosen day is not highlighted again";
+    EXPECT_EQ(k->kalData->selectedDate(), chosen);
+    EXPECT_EQ(str(highlight.now()), str(QString::number(chosen.day()))) << "the chosen day is not highlighted again";
     EXPECT_EQ(pages, 0);
     EXPECT_EQ(k->kalData->monthShown(), 3);
     EXPECT_TRUE(str(questions.script.messages().join(u'|')).empty()) << str(questions.script.messages().join(u'|'));
