@@ -1,0 +1,398 @@
+// The windows over the main window through minimise, restore and Alt+Tab under a real window
+// manager: each comes back as it was, with the input where the user left it.
+#include "window_manager_fixture.h"
+
+namespace kv::app {
+namespace {
+
+class WindowStatesTest : public WindowManagerTest {
+protected:
+    // How the user leaves the program and comes back to it.
+    struct Way {
+        const char *name;
+        std::function<void()> leave;
+        std::function<bool()> left;
+        std::function<void(QWidget &waiting)> comeBack;
+    };
+    std::vector<Way> ways()
+    {
+        return {
+            {"the main window minimised and brought back by the window manager",
+             [this] { x.minimise(window()); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
+             [this](QWidget &) { x.activate(window()); }},
+            {"the main window minimised by the program and brought back by the window manager",
+             [this] { window().showMinimized(); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
+             [this](QWidget &) { x.activate(window()); }},
+            // A window manager's answers to a restore come in any order, some of them late: here
+            // the input goes to the window the user was in, then to the main window again.
+            {"the main window brought back with the input given late to it",
+             [this] { x.minimise(window()); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
+             [this](QWidget &waiting) {
+                 x.activate(window());
+                 waitFor([&] { return !window().isMinimized() && QApplication::activeWindow() == &waiting; });
+                 x.activate(window());
+             }},
+            {"another program made active, then Alt+Tab",
+             [this] { x.activate(m_other); }, [this] { return x.focused() == m_other && QApplication::activeWindow() == nullptr; },
+             [this](QWidget &) { x.altTab(); }},
+        };
+    }
+
+    // Takes the user away from the program by `way` and back while `window` waits with what was
+    // typed in it, then checks that the program is seen as it was, and runs `finish` (which
+    // closes the window). Each step runs from the event loop, as the user's actions do; a window
+    // that goes meanwhile ends the steps, and awayAndBackDone() stays false.
+    void awayAndBack(QWidget &window, const Way &way, std::function<void()> finish)
+    {
+        m_awayDone = false;
+        const QPointer<QWidget> kept(&window);
+        const auto before = std::make_shared<std::string>();
+        const auto step = [kept](std::function<void()> action) {
+            QTimer::singleShot(0, [kept, action = std::move(action)] {
+                if (!kept.isNull())
+                    action();
+            });
+        };
+        step([this, kept, before, &way, step, finish = std::move(finish)] {
+            ASSERT_TRUE(x.settle());
+            *before = seen();
+            way.leave();
+            ASSERT_TRUE(x.settle());
+            step([this, kept, before, &way, step, finish] {
+                way.comeBack(*kept);
+                // A window that stays out of sight ends the steps: what closes it is not run.
+                ASSERT_TRUE(waitFor([this, kept] {
+                    return !kept.isNull() && shownByManager(*kept) && QApplication::activeWindow() != nullptr;
+                })) << "not back: " << seen();
+                ASSERT_TRUE(x.settle());
+                step([this, kept, before, finish] {
+                    // The window manager's and the program's answers may take a moment.
+                    QElapsedTimer clock;
+                    clock.start();
+                    while (!(x.settle() && seen() == *before) && clock.elapsed() < 3000)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    EXPECT_EQ(seen(), *before);
+                    finish();
+                    m_awayDone = true;
+                });
+            });
+        });
+    }
+    bool awayAndBackDone() const { return m_awayDone; }
+
+    quint32 m_other = 0;
+    bool m_awayDone = false;
+};
+
+
+// The calendar behind a list while the main window was minimised fills its area when it comes to
+// the front after the window came back, through the window manager or the reminder's
+// "« Program".
+TEST_F(WindowStatesTest, TheCalendarGridFillsItsAreaAfterTheWindowComesBack)
+{
+    startShown();
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    const auto fills = [](const QTableWidget &grid) {
+        int width = 0;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            width += grid.columnWidth(c);
+        int height = 0;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            height += grid.rowHeight(r);
+        const QSize area = grid.viewport()->size();
+        return width >= area.width() * 9 / 10 && height >= area.height() * 9 / 10;
+    };
+    const std::pair<const char *, std::function<void()>> restores[] = {
+        {"the window manager", [this] { x.activate(window()); }},
+        {"« Program", [this] { window().mnuTrayRestore_Click(); }},
+    };
+    for (const auto &[how, restore] : restores) {
+        SCOPED_TRACE(how);
+        openCalendar();
+        auto *calendar = window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"));
+        ASSERT_NE(calendar, nullptr);
+        ASSERT_TRUE(waitFor([&fills, calendar] { return fills(*calendar->gridTERMI); }));
+        openLetters();
+
+        x.minimise(window());
+        ASSERT_TRUE(waitFor([this] { return x.iconic(window()) && window().isMinimized(); }));
+        restore();
+        ASSERT_TRUE(waitFor([this] { return shownByManager(window()) && !window().isMinimized(); }));
+        openCalendar();
+        EXPECT_TRUE(waitFor([&fills, calendar] { return fills(*calendar->gridTERMI); }))
+            << "the grid's area is " << calendar->gridTERMI->viewport()->width() << " by "
+            << calendar->gridTERMI->viewport()->height();
+    }
+}
+
+
+// The calendar keeps the focus where the user left it, in the notes grid beside an overdue list
+// holding a note, through the automatic refresh's ticks and the reminder's "« Program", with
+// the main window on the screen or minimised: "Nowy" then proposes the day of the chosen cell.
+TEST_F(WindowStatesTest, TheCalendarKeepsItsFocusThroughTheRefreshAndTheReminder)
+{
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const QString status = d.scalar(QStringLiteral("SELECT MIN(Indstt) FROM swstt")).toString();
+        core::RegValueSave(core::ProgKey() + QStringLiteral("\\Kolory Terminarz"), QStringLiteral("Zalegle - status"),
+                           status + u';');
+    }
+    startShown();
+    session.program.settings.AutoRefresh = QStringLiteral("1");
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    // An overdue note of yesterday and a note of today whose time has come.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto &[numer, day] : {std::pair{"1", now.date().addDays(-1)}, std::pair{"2", now.date()}}) {
+        database().execute(
+            QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
+                           "VALUES ((SELECT MAX(Indrte) FROM swrte), ?, ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
+                           "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
+            {QString::fromLatin1(numer), day, day.year(), day.month(), now});
+    }
+    openCalendar();
+    auto *calendar = window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_FALSE(calendar->overdue().rows.isEmpty());
+    const QDate chosen = calendar->aktDatapocz().addDays(2);
+
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "on the screen");
+        calendar->gridTERMI->setFocus();
+        calendar->gridTERMI->setCurrentCell(3, 3);
+        ASSERT_TRUE(x.settle());
+        ASSERT_EQ(QApplication::focusWidget(), calendar->gridTERMI);
+        // The refresh comes every other tick of a one-minute setting.
+        for (int tick = 0; tick < 2; ++tick)
+            window().AutoRefreshTick();
+        EXPECT_EQ(QApplication::focusWidget(), calendar->gridTERMI) << "after the refresh";
+
+        if (minimised) {
+            x.minimise(window());
+            ASSERT_TRUE(waitFor([this] { return x.iconic(window()) && window().isMinimized(); }));
+        }
+        window().minuteTick();
+        auto *reminder = window().windows().findAs<scheduler::dlgPrzypo>(QStringLiteral("dlgPrzypo"));
+        ASSERT_NE(reminder, nullptr);
+        ASSERT_TRUE(waitFor([this, reminder] { return shownByManager(*reminder); }));
+        x.activate(*reminder);
+        ASSERT_TRUE(waitFor([reminder] { return QApplication::activeWindow() == reminder; }));
+        QTest::mouseClick(reminder->cmdProgram, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == &window(); }));
+        ASSERT_TRUE(x.settle());
+        EXPECT_EQ(calendar->focusWidget(), calendar->gridTERMI);
+        EXPECT_EQ(QApplication::focusWidget(), calendar->gridTERMI);
+
+        QTest::mouseClick(calendar->cmdNowy, Qt::LeftButton);
+        auto *editor = window().windows().findAs<scheduler::dokKVTER>(QStringLiteral("dokKVTER"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->txtData->date(), chosen);
+        editor->close();
+        ASSERT_TRUE(x.settle());
+    }
+}
+
+
+// Every window that waits over the main window with what the user typed in it comes back as it
+// was when the user goes away from the program and back: the main window minimised (by the
+// window manager or by the program) and brought back, or another program made active and Alt+Tab
+// back. The same windows in the same stacking, the same one active, the same field with the
+// focus, its text and its selection; closing the window then still asks about what was typed, a
+// dictionary stores the entry, and digits typed over the settlement's selected amount replace it.
+TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
+{
+    createDocumentRegisters();
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const QDate today = QDate::currentDate();
+        d.execute(QStringLiteral("INSERT INTO swkon (indkon, Nazwa, Indoso, Datazap, Indgko) "
+                                 "VALUES (7, 'Hurtownia', 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
+                  {QDateTime::currentDateTime()});
+        d.execute(QStringLiteral("INSERT INTO swdza (Inddok, Nazwa) VALUES ('FV', 'Faktura VAT')"));
+        d.execute(QStringLiteral("UPDATE swrza SET Dokumenty = 'FV;'"));
+        d.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Datazap, Dotyczy, Inddok, Numdok, "
+                                 "Datawyst, Indoso, Wskzam, Indkon, Indwal, WartBrutto, Zaplacono) "
+                                 "SELECT MIN(Indrza), '1', ?, ?, ?, ?, 'Faktura', 'FV', 'FV 1', ?, 'AD', 0, 7, 'PLN', "
+                                 "1230000, 0 FROM swrza"),
+                  {today, today.year(), today.month(), QDateTime::currentDateTime(), today});
+    }
+    m_other = x.otherProgram();
+    startShown();
+    const auto stored = [this](const QString &sql) { return database().scalar(sql).toString().toStdString(); };
+    // Each opens its window, types into it and calls awayAndBack with what closes it; then
+    // checks what the closing kept.
+    struct Case {
+        const char *name;
+        std::function<void(const Way &)> run;
+    };
+    const auto newEntry = [this](dictionaries::DictionaryWindow &dictionary, const QString &name) {
+        ASSERT_TRUE(waitFor([&] { return shownByManager(dictionary); }));
+        dictionary.button(QStringLiteral("cmdNowy"))->click();
+        ASSERT_TRUE(x.settle());
+        QTest::keyClicks(QApplication::focusWidget(), name);
+    };
+    // Closes the window with the answer queued for its question; a window that goes on closing
+    // is gone before the next case looks for its kind.
+    const auto closeAnswering = [this](QWidget &w, ui::Button answer) {
+        dialogs.clear();
+        dialogs.queue(answer);
+        const QPointer<QWidget> closed(&w);
+        const bool deleted = w.testAttribute(Qt::WA_DeleteOnClose);
+        w.close();
+        if (deleted) {
+            EXPECT_TRUE(waitFor([&closed] { return closed.isNull(); }));
+        }
+    };
+    const QString question = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+    int entries = 0;
+    const Case cases[] = {
+        {"a dictionary opened by Insert in the other documents' editor",
+         [&](const Way &way) {
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+I"))));
+             pressKey(window().windows().find(QStringLiteral("karKVUPO")), Qt::Key_Insert);
+             auto *editor = window().windows().findAs<registers::dokKVUPO>(QStringLiteral("dokKVUPO"));
+             ASSERT_NE(editor, nullptr);
+             ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
+             const QString name = QStringLiteral("Sekretariat %1").arg(++entries);
+             whenModal<dictionaries::DictionaryWindow>([&](dictionaries::DictionaryWindow &dictionary) {
+                 newEntry(dictionary, name);
+                 awayAndBack(dictionary, way, [&] { closeAnswering(dictionary, ui::Button::Yes); });
+             });
+             QTest::keyClick(editor->cmbIndkom, Qt::Key_Insert);
+             EXPECT_TRUE(awayAndBackDone()) << "the dictionary went";
+             EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+             EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM swkom WHERE nazwa = '%1'").arg(name)), "1");
+             closeAnswering(*editor, ui::Button::No);
+         }},
+        {"a dictionary of the main menu",
+         [&](const Way &way) {
+             window().runCommand(QStringLiteral("mnuSloGrupyKon"));
+             auto *dictionary = window().windows().findAs<dictionaries::DictionaryWindow>(QStringLiteral("sloSWGKO"));
+             ASSERT_NE(dictionary, nullptr);
+             const QString name = QStringLiteral("Hurtownie %1").arg(++entries);
+             newEntry(*dictionary, name);
+             awayAndBack(*dictionary, way, [&] { closeAnswering(*dictionary, ui::Button::Yes); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the dictionary went";
+             EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+             EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE nazwa = '%1'").arg(name)), "1");
+         }},
+        {"the contractor picker of a letter's editor",
+         [&](const Way &way) {
+             registers::dokKVKOR *letter = newLetter();
+             ASSERT_NE(letter, nullptr);
+             letter->cmdWpiszKon->click();
+             auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
+             ASSERT_NE(picker, nullptr);
+             ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }));
+             picker->box(0)->setFocus();
+             QTest::keyClicks(picker->box(0), QStringLiteral("Hurt"));
+             awayAndBack(*picker, way, [picker] { picker->close(); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the picker went";
+             closeAnswering(*letter, ui::Button::No);
+         }},
+        {"a letter's editor",
+         [&](const Way &way) {
+             registers::dokKVKOR *letter = newLetter();
+             ASSERT_NE(letter, nullptr);
+             ASSERT_TRUE(activeSoon(letter));
+             // A number typed, then a date begun.
+             letter->txtNumdok->setFocus();
+             QTest::keyClicks(letter->txtNumdok, QStringLiteral("FV 12"));
+             letter->txtData->setFocus(Qt::TabFocusReason);
+             QTest::keyClicks(letter->txtData, QStringLiteral("15.0"));
+             awayAndBack(*letter, way, [&] { closeAnswering(*letter, ui::Button::No); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the editor went";
+             EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+         }},
+        {"the settlement of a purchase document",
+         [&](const Way &way) {
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+             whenModal<registers::dokZAZAP>([&](registers::dokZAZAP &settlement) {
+                 ASSERT_TRUE(waitFor([&] { return shownByManager(settlement); }));
+                 ASSERT_TRUE(activeSoon(&settlement));
+                 ASSERT_EQ(QApplication::focusWidget(), settlement.paidBox());
+                 settlement.paidBox()->selectAll();
+                 awayAndBack(settlement, way, [&settlement] {
+                     QTest::keyClicks(settlement.paidBox(), QStringLiteral("500,00"));
+                     settlement.okButton()->click();
+                 });
+             });
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
+             EXPECT_TRUE(awayAndBackDone()) << "the settlement went";
+             EXPECT_EQ(stored(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = '1'")), "5000000");
+         }},
+        {"the report preview of the contractors' print dialog",
+         [&](const Way &way) {
+             reports::rapPrint *print = contractorsPrint();
+             ASSERT_NE(print, nullptr);
+             whenModal<reports::rapView>([&](reports::rapView &preview) {
+                 ASSERT_TRUE(waitFor([&] { return shownByManager(preview) && preview.CRView->pageCount() > 0; }));
+                 awayAndBack(preview, way, [&preview] { preview.reject(); });
+             });
+             print->lstSzablon->setListIndex(0);
+             print->cmdPodglad->click();
+             EXPECT_TRUE(awayAndBackDone()) << "the preview went";
+             print->close();
+         }},
+        {"the import of contractors",
+         [&](const Way &way) {
+             whenModal<admin::dlgImport>([&](admin::dlgImport &import) {
+                 ASSERT_TRUE(waitFor([&] { return shownByManager(import); }));
+                 ASSERT_TRUE(activeSoon(&import));
+                 import.txtPlik->setFocus();
+                 QTest::keyClicks(import.txtPlik, QStringLiteral("kontrahenci.txt"));
+                 awayAndBack(import, way, [&import] { import.reject(); });
+             });
+             window().runCommand(QStringLiteral("mnuNarzImport"));
+             EXPECT_TRUE(awayAndBackDone()) << "the import went";
+         }},
+    };
+    for (const Way &way : ways()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            c.run(way);
+            // A case that failed half way leaves the main window as the next one expects it.
+            if (x.iconic(window()))
+                x.activate(window());
+            ASSERT_TRUE(waitFor([this] { return shownByManager(window()); }));
+            ASSERT_TRUE(x.settle());
+        }
+    }
+}
+
+
+// The reminder window can be neither maximised nor minimised: it asks the window manager for
+// neither, and a window manager that offers the minimise all the same (openbox does for every
+// window it decorates) finds it back in sight at once, where it went out of sight with no place
+// in the task bar to bring it back from.
+TEST_F(WindowStatesTest, TheReminderCanBeNeitherMinimisedNorMaximised)
+{
+    startShown();
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    const QDateTime now = QDateTime::currentDateTime();
+    database().execute(
+        QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
+                       "VALUES ((SELECT MAX(Indrte) FROM swrte), '1', ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
+                       "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
+        {now.date(), now.date().year(), now.date().month(), now});
+    window().minuteTick();
+    auto *reminder = window().windows().findAs<scheduler::dlgPrzypo>(QStringLiteral("dlgPrzypo"));
+    ASSERT_NE(reminder, nullptr);
+    ASSERT_TRUE(waitFor([this, reminder] { return shownByManager(*reminder); }));
+    ASSERT_TRUE(x.settle());
+    EXPECT_FALSE(x.allows(*reminder, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_TRUE(x.allows(*reminder, "_NET_WM_ACTION_CLOSE"));
+    x.minimise(*reminder);
+    ASSERT_TRUE(x.sync());
+    EXPECT_TRUE(waitFor([this, reminder] { return shownByManager(*reminder) && !reminder->isMinimized(); }))
+        << "the reminder stays minimised";
+    reminder->close();
+}
+
+}  // namespace
+}  // namespace kv::app
+
