@@ -4,7 +4,7 @@
 // register's row in its whole version and counts its documents, in one read; the summary shows
 // the register so, and "Usuń" deletes it only where, in the delete's transaction, its row is
 // stored in that version and its documents are the ones counted: as many, the last one stored
-// the same (a document saved since is stored after every one counted). Another administrator's
+// the same (RegisterDocuments). Another administrator's
 // save or delete of the register, another register stored under its id, or a document saved into
 // it or deleted from it since (a correction saving one again among them) is told, and nothing is
 // deleted. No widgets here.
