@@ -453,10 +453,11 @@ QString deletedSinceStatement(RowKind kind, const QString &number)
     return rowFateStatement(kind, number, {RowFate::Kind::Deleted}, SeenIn::Window);
 }
 
-QString deletedSinceQuestion(RowKind kind, const QString &number)
+QString deletedSinceQuestion(RowKind kind, const QString &number, bool replaced)
 {
     const KindWords w = wordsOf(kind);
-    return deletedSinceStatement(kind, number) + QStringLiteral("Zapisać ") + QString::fromUtf16(w.itAgain)
+    const RowFate fate{replaced ? RowFate::Kind::Replaced : RowFate::Kind::Deleted};
+    return rowFateStatement(kind, number, fate, SeenIn::Window) + QStringLiteral("Zapisać ") + QString::fromUtf16(w.itAgain)
            + QStringLiteral(" ponownie jako ") + QString::fromUtf16(w.asNew) + u'?';
 }
 
@@ -523,9 +524,9 @@ void tellMovedSince(ui::DialogService &dialogs, const QString &title, RowKind ki
     dialogs.message(movedSinceMessage(kind, number, place), title, ui::Buttons::Ok, ui::Icon::Information);
 }
 
-bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number)
+bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number, bool replaced)
 {
-    return dialogs.message(deletedSinceQuestion(kind, number), title, ui::Buttons::YesNo, ui::Icon::Question,
+    return dialogs.message(deletedSinceQuestion(kind, number, replaced), title, ui::Buttons::YesNo, ui::Icon::Question,
                            ui::Button::No)
            == ui::Button::Yes;
 }

@@ -163,8 +163,9 @@ bool deletedSince(const RowVersion &loaded, const RowVersion &stored);
 RowVersion savedAgainAsNew();
 
 // The question asked when the row was deleted since it was loaded (by whom and when the tables do
-// not keep): whether to save it again as a new row.
-QString deletedSinceQuestion(RowKind kind, const QString &number);
+// not keep): whether to save it again as a new row. `replaced`: another row is stored under its
+// number (or code) now, which the question says.
+QString deletedSinceQuestion(RowKind kind, const QString &number, bool replaced = false);
 // Its first sentence, for a message of its own, ending in a blank.
 QString deletedSinceStatement(RowKind kind, const QString &number);
 
@@ -230,7 +231,8 @@ void tellMovedSince(ui::DialogService &dialogs, const QString &title, RowKind ki
                     const RowPlace &place);
 
 // Asks it (question icon, Yes and No, No the default): true for Yes.
-bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number);
+bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
+                    bool replaced = false);
 
 // What became of the row `loaded` was read from, once a save found it gone from the key it was
 // loaded by.

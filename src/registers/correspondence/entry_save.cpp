@@ -151,6 +151,7 @@ struct KorProbe {
     // another register, given another number or deleted since. Nothing is written; it is looked
     // up by its identity once the transaction has ended (lists::findGoneRow).
     bool gone = false;
+    bool numberTaken = false;  // another entry is stored under the loaded number
     QString closedText;  // the refusal of a closed stored entry, naming its closed day or month
     QDate lastDate;  // new entries only; invalid when the period has none
 };
@@ -163,7 +164,8 @@ KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QD
     KorProbe p;
     if (!oldNumber.isEmpty()) {
         p.version = readKorEntryVersion(database, reg.Indrko, oldNumber);
-        if (lists::anotherRow(loaded, p.version))
+        p.numberTaken = lists::anotherRow(loaded, p.version);
+        if (p.numberTaken)
             p.version = {};
         if (lists::deletedSince(loaded, p.version)) {
             p.gone = true;
@@ -201,6 +203,7 @@ struct KorQuestion {
     Kind kind;
     QDate lastDate;
     lists::RowVersion version;  // SavedSince: the stored entry's
+    bool numberTaken = false;   // Deleted: another entry is stored under its number
 };
 
 // What the user has agreed to so far.
@@ -230,7 +233,7 @@ std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &for
 {
     if (!p.stored) {
         if (form.correction && lists::deletedSince(a.loaded, p.version))
-            return KorQuestion{KorQuestion::Kind::Deleted, {}, {}};
+            return KorQuestion{KorQuestion::Kind::Deleted, {}, {}, p.numberTaken};
         if (p.lastDate.isValid() && data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
             return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate, {}};
         return std::nullopt;
@@ -252,7 +255,7 @@ bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber, Kor
         return lists::askWriteOver(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber, a.loaded,
                                    q.version, userSymbol);
     if (q.kind == KorQuestion::Kind::Deleted)
-        return lists::askSaveDeleted(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber);
+        return lists::askSaveDeleted(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber, q.numberTaken);
     if (q.kind == KorQuestion::Kind::EarlierDate)
         return messages.ask(QStringLiteral("Data dokumentu jest wcześniejsza od daty ostanio zarejestrowanego dokumentu. "
                                            "Ostatni dokument zapisano w dniu: ") +

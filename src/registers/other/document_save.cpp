@@ -226,6 +226,7 @@ UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs
             if (gone.fate == lists::GoneRow::Fate::Moved)
                 result.movedTo = gone.place;
             result.askDeleted = !result.movedTo;
+            result.numberTaken = result.askDeleted && !readUpoDocumentVersion(database, in.Indrup, in.staryNumer).isNull();
             break;
         }
     } catch (...) {

@@ -95,8 +95,10 @@ struct UpoSaveResult {
     // asked whether to write over that save, which this is the version of (lists::askWriteOver).
     lists::RowVersion askWriteOver;
     // Nothing written: the corrected document was deleted since `loaded`, and the user is asked
-    // whether to save it again as a new document (saved so with `loaded` null).
+    // whether to save it again as a new document (saved so with `loaded` null); `numberTaken`:
+    // another document is stored under its number now, which the question says.
     bool askDeleted = false;
+    bool numberTaken = false;
     // Nothing written: the corrected document was moved into another register, or given another
     // number, since `loaded`; where it is now, which the user is told.
     std::optional<lists::RowPlace> movedTo;

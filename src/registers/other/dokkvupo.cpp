@@ -699,7 +699,7 @@ bool dokKVUPO::ZapiszDokument()
                 return false;
             }
             if (result.askDeleted) {
-                if (!lists::askSaveDeleted(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer))
+                if (!lists::askSaveDeleted(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, result.numberTaken))
                     return false;
                 in.loaded = m_loaded = lists::savedAgainAsNew();
                 continue;

@@ -168,6 +168,7 @@ struct ZakProbe {
     // another register, given another number or deleted since. Nothing is written; it is looked
     // up by its identity once the transaction has ended (lists::findGoneRow).
     bool gone = false;
+    bool numberTaken = false;  // another document is stored under the loaded number
     bool closed = false;
     QString closedText;  // the refusal of a closed stored row, naming its closed day or month
     QString owner;
@@ -209,7 +210,8 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
     const qint32 reg = ctx.reg.Indrza;
     if (!doc.staryNumer.isEmpty() && !loaded.againAsNew) {
         p.version = readDocumentVersion(database, reg, doc.staryNumer);
-        if (lists::anotherRow(loaded, p.version))
+        p.numberTaken = lists::anotherRow(loaded, p.version);
+        if (p.numberTaken)
             p.version = {};
         if (lists::deletedSince(loaded, p.version)) {
             p.gone = true;
@@ -269,6 +271,7 @@ struct ZakQuestion {
     QString sameNumber;
     QDate date;
     lists::RowVersion version;  // SavedSince: the stored row's
+    bool numberTaken = false;   // Deleted: another document is stored under its number
 };
 
 // Whether a correction keeps the remarks stored (another user's settlement's) where it writes over
@@ -302,7 +305,7 @@ std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc,
         return std::nullopt;
     }
     if (!doc.staryNumer.isEmpty() && lists::deletedSince(a.loaded, p.version))
-        return ZakQuestion{ZakQuestion::Kind::Deleted, {}, {}, {}};
+        return ZakQuestion{ZakQuestion::Kind::Deleted, {}, {}, {}, p.numberTaken};
     if (!p.sameNumber.isEmpty() && p.sameNumber != a.sameNumber)
         return ZakQuestion{ZakQuestion::Kind::SameDocument, p.sameNumber, p.sameIssued, {}};
     if (p.lastDate.isValid() && doc.data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
@@ -317,7 +320,7 @@ bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, ZakAns
         return lists::askWriteOver(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, a.loaded, q.version,
                                    ctx.userSymbol, keepsRemarks(doc));
     if (q.kind == ZakQuestion::Kind::Deleted)
-        return lists::askSaveDeleted(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer);
+        return lists::askSaveDeleted(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, q.numberTaken);
     if (q.kind == ZakQuestion::Kind::SameDocument)
         return m.ask(QStringLiteral("Dokument o numerze: ") + doc.numdok + QStringLiteral(" od kontrahenta: ") + doc.kontrNazkon +
                          QString::fromUtf16(u" istnieje w bazie danych, został zapisany pod numerem rejestru: ") + q.sameNumber +

@@ -332,14 +332,25 @@ void dokZAZAP::Zapisz()
         w.now = m_services.clock->now();
         w.expected = m_version;
         lists::RowVersion stored;
-        lists::RowPlace movedTo;
+        lists::RowFate fate;
         try {
-            switch (saveSettlement(*m_services.database, w, &stored, &movedTo)) {
+            switch (saveSettlement(*m_services.database, w, &stored, &fate)) {
             case SettlementResult::Missing:
                 dialogs.message(settlementMissingMessage(w.number), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
                 return;
-            case SettlementResult::Moved:
-                lists::tellMovedSince(dialogs, m_services.title, lists::RowKind::Document, w.number, movedTo);
+            case SettlementResult::Gone:
+                // Told in the editors' words; the list shows the documents as they are stored now.
+                // A document moved is settled where it is now, a document deleted not at all.
+                if (fate.kind == lists::RowFate::Kind::Moved)
+                    lists::tellMovedSince(dialogs, m_services.title, lists::RowKind::Document, w.number, fate.place);
+                else
+                    dialogs.message(lists::rowFateMessage(lists::RowKind::Document, w.number, fate, lists::SeenIn::Window,
+                                                          u"Dokumentu nie rozliczono."),
+                                    m_services.title, ui::Buttons::Ok, ui::Icon::Information);
+                if (m_services.refreshList)
+                    m_services.refreshList(w.number, m_parameters.parData);
+                if (fate.kind != lists::RowFate::Kind::Moved)
+                    reject();
                 return;
             case SettlementResult::NotOwn:
                 dialogs.message(settlementNotOwnMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Warning);

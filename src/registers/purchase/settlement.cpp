@@ -133,12 +133,14 @@ SettlementValues settlementStart(const std::optional<SettlementDocument> &docume
 namespace {
 
 // One try under the write lock; nothing when the document read is no longer stored under its
-// register and number (moved or deleted since), to be looked up once the lock is given back.
-std::optional<SettlementResult> writeSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored)
+// register and number (moved or deleted since), to be looked up once the lock is given back, with
+// what is stored under the number now in `now`.
+std::optional<SettlementResult> writeSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored,
+                                                lists::RowVersion &now)
 {
     const db::Params where = {w.indrza, w.inddok, w.number};
     db::Transaction transaction(database);
-    const lists::RowVersion now = readDocumentVersion(database, w.indrza, w.number);
+    now = readDocumentVersion(database, w.indrza, w.number);
     // Another document stored under the number since the one read was deleted is not it.
     if (lists::deletedSince(w.expected, now))
         return std::nullopt;
@@ -176,20 +178,24 @@ std::optional<SettlementResult> writeSettlement(db::Database &database, const Se
 }  // namespace
 
 SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored,
-                                lists::RowPlace *movedTo)
+                                lists::RowFate *fate)
 {
     for (;;) {
-        if (const std::optional<SettlementResult> result = writeSettlement(database, w, stored))
+        lists::RowVersion now;
+        if (const std::optional<SettlementResult> result = writeSettlement(database, w, stored, now))
             return *result;
         // The document read may have been moved into another register (found by its identity).
         const lists::GoneRow gone = findGoneDocument(database, w.expected, w.indrza, w.number);
         if (gone.fate == lists::GoneRow::Fate::Back)
             continue;
-        if (gone.fate == lists::GoneRow::Fate::Deleted)
-            return SettlementResult::Missing;
-        if (movedTo)
-            *movedTo = gone.place;
-        return SettlementResult::Moved;
+        if (fate) {
+            using Kind = lists::RowFate::Kind;
+            if (gone.fate == lists::GoneRow::Fate::Moved)
+                *fate = {Kind::Moved, gone.place};
+            else
+                *fate = {lists::anotherRow(w.expected, now) ? Kind::Replaced : Kind::Deleted};
+        }
+        return SettlementResult::Gone;
     }
 }
 

@@ -89,17 +89,24 @@ struct SettlementWrite {
     bool writesRemarks() const { return uwagi != uwagiRead; }
 };
 
-enum class SettlementResult { Saved, Missing, Moved, NotOwn, SavedSince };
+enum class SettlementResult {
+    Saved,
+    Missing,     // no such document (the window found none)
+    Gone,        // the document read is not stored under its number any more: `fate` says where it went
+    NotOwn,
+    SavedSince,
+};
 
 // Writes the payment, the remarks when the user changed them and the audit stamp of the document
 // in one statement, under the write lock. A user limited to his own documents is refused another
 // user's document; a document another user saved since `expected` gives SavedSince with its
 // stored version in `stored`, unless the user's Yes kept with `expected` covers that version and
-// the question due; a document moved into another register since gives Moved with where it is in
-// `movedTo`, found by its identity once the write lock is given back: nothing is written in any of
-// these cases. Throws db::Error.
+// the question due; a document deleted since (another one stored under its number or none), or
+// moved into another register (found by its identity once the write lock is given back) gives
+// Gone with what became of it in `fate`: nothing is written in any of these cases. Throws
+// db::Error.
 SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write, lists::RowVersion *stored = nullptr,
-                                lists::RowPlace *movedTo = nullptr);
+                                lists::RowFate *fate = nullptr);
 
 // The question asked when another user saved the document since the window read it: what that
 // user did (saved it, settled it, or both), and what OK writes over (that settlement, and the

@@ -728,7 +728,7 @@ bool dokKVTER::Zapisz()
         // given back.
         if (result.askDeleted) {
             busy.restore();
-            if (!lists::askSaveDeleted(*m_s.dialogs, QString(), lists::RowKind::Note, n.loadedNumber))
+            if (!lists::askSaveDeleted(*m_s.dialogs, QString(), lists::RowKind::Note, n.loadedNumber, result.numberTaken))
                 return false;
             n.loaded = m_loaded = lists::savedAgainAsNew();
             continue;

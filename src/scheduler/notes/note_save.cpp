@@ -290,6 +290,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (gone.fate == lists::GoneRow::Fate::Moved)
             result.movedTo = gone.place;
         result.askDeleted = !result.movedTo;
+        result.numberTaken = result.askDeleted && !readNoteVersion(database, n.indrte, loadedNumberOf(n)).isNull();
         return result;
     }
 }

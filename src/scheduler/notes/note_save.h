@@ -74,8 +74,10 @@ struct SaveResult {
     // asked whether to write over that save, which this is the version of (lists::askWriteOver).
     lists::RowVersion askWriteOver;
     // Nothing written: the corrected note was deleted since `Note::loaded`, and the user is asked
-    // whether to save it again as a new note (saved so with `loaded` null).
+    // whether to save it again as a new note (saved so with `loaded` null); `numberTaken`: another
+    // note is stored under its number now, which the question says.
     bool askDeleted = false;
+    bool numberTaken = false;
     // Nothing written: the corrected note was moved into another register, or given another
     // number, since `Note::loaded`; where it is now, which the user is told.
     std::optional<lists::RowPlace> movedTo;

@@ -638,15 +638,19 @@ TEST_F(SettlementSaveTest, ReadsTheDocumentWritesThePaymentAndHonoursTheOwnDocum
               "Brak dokumentu nr 77 w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie.");
 }
 
-// The document the window read was deleted, and another one stored under its number since: that
-// is not the document settled, and the settlement writes nothing into it.
+// The document the window read was deleted, and another one stored under its number since, or
+// none: that is not the document settled, the settlement writes nothing, and says which it was.
 TEST_F(SettlementSaveTest, WritesNothingIntoAnotherDocumentStoredUnderTheNumberSince)
 {
     SettlementWrite w = write(QStringLiteral("1"), QStringLiteral("AD"), false);
     w.expected = readDocumentVersion(d, 1, QStringLiteral("1"));
     d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '1'"));
+    lists::RowFate fate;
+    EXPECT_EQ(saveSettlement(d, w, nullptr, &fate), SettlementResult::Gone);
+    EXPECT_EQ(fate.kind, lists::RowFate::Kind::Deleted);
     addDocument(1, QStringLiteral("1"), {{"Indoso", "AD"}, {"Terplat", "2024-03-15"}, {"Indfpl", 1}});
-    EXPECT_EQ(saveSettlement(d, w), SettlementResult::Missing);
+    EXPECT_EQ(saveSettlement(d, w, nullptr, &fate), SettlementResult::Gone);
+    EXPECT_EQ(fate.kind, lists::RowFate::Kind::Replaced);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Indrza = 1 AND Numer = '1'")).toLongLong(), 0);
 }
 

@@ -469,15 +469,18 @@ TEST_F(DokZazapTest, TheAmountTypedStaysWhenTheSettleAllBoxFollowsIt)
     }
 }
 
-TEST_F(DokZazapTest, OkOnAMissingOrAnotherUsersDocumentWritesNothingAndStaysOpen)
+// A document deleted since the window read it is told in the editors' words, nothing is written,
+// the window closes and the list is read again; another user's document stays refused with the
+// window open.
+TEST_F(DokZazapTest, OkOnADeletedOrAnotherUsersDocumentWritesNothing)
 {
     auto w = settle(QStringLiteral("7"));
     d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '7'"));
     w->okButton()->click();
-    EXPECT_EQ(dialogs.messages(),
-              QStringList{"Brak dokumentu nr 7 w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie."});
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(refreshed.isEmpty());
+    EXPECT_EQ(dialogs.messages(), QStringList{"Dokument nr 7 został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                              "otwarciu go w tym oknie. Dokumentu nie rozliczono."});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(refreshed, QStringList{"7 2024-03-05"});
 
     dialogs.clear();
     d.execute(QStringLiteral("UPDATE zadok SET Indoso = 'JK' WHERE Indrza = 1 AND Numer = '8'"));
