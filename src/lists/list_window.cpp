@@ -652,7 +652,7 @@ void ListWindow::trackSelection(const QItemSelection &selected, const QItemSelec
         for (int row = range.top(); row <= range.bottom(); ++row) {
             m_selection.add(m_model->rowKey(row));
             if (const std::optional<qint64> identity = shownIdentity(row))
-                m_markedIdentities.insert(markKey(m_model->rowKey(row)), *identity);
+                m_markedIdentities.insert(markKey(m_model->rowKey(row)), {*identity, shownVersion(row)});
         }
     }
 }
@@ -842,41 +842,22 @@ ShownRow ListWindow::shownRow(int row, const VersionedTable &table, qint32 regis
     return shownInRegister(table, kind, registerId, number, shownIdentity(row), version, expression);
 }
 
-QList<shell::MarkedRow> ListWindow::KarSelectedRows(int column) const
+shell::MarkedRows ListWindow::KarMarkedRows(int column) const
 {
-    QList<shell::MarkedRow> out;
+    shell::MarkedRows marked;
+    marked.all = m_selection.all();
+    if (marked.all)
+        return marked;
     for (const QVariantList &key : m_selection.keys()) {
         const QVariantList values = m_model->rowByKey(key);
         if (values.isEmpty())
             continue;
-        const auto identity = m_markedIdentities.constFind(markKey(key));
-        out << shell::MarkedRow{values.value(column).toString(),
-                                identity == m_markedIdentities.cend() ? std::nullopt : std::optional<qint64>(*identity)};
+        const auto shown = m_markedIdentities.constFind(markKey(key));
+        marked.rows << shell::MarkedRow{values.value(column).toString(), shown == m_markedIdentities.cend()
+                                                                             ? std::nullopt
+                                                                             : std::optional<qint64>(shown->identity)};
     }
-    return out;
-}
-
-bool ListWindow::markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind)
-{
-    if (!m_env.database || !m_env.dialogs)
-        return true;
-    const ShownRowCommand command =
-        openerCommand(*m_env.database, *m_env.dialogs, SeenIn::List, QStringLiteral("Nic nie zostało wydrukowane."));
-    for (const QVariantList &key : m_selection.keys()) {
-        const auto identity = m_markedIdentities.constFind(markKey(key));
-        if (identity == m_markedIdentities.cend() || key.isEmpty())
-            continue;
-        ShownRow shown = shownInRegister(table, kind, registerId, key.constFirst().toString(), *identity);
-        try {
-            if (checkShownRow(command, shown))
-                continue;
-        } catch (const std::exception &) {
-            return true;  // what cannot be read here, the printout reports
-        }
-        KarRefreshRow(QStringLiteral("popraw"), key);
-        return false;
-    }
-    return true;
+    return marked;
 }
 
 void ListWindow::openShownRow(int row, const std::function<bool(std::optional<qint64> identity)> &open)

@@ -147,7 +147,7 @@ public:
     QVariant KarCurrentValue(const QString &field) const override;
     std::optional<qint64> KarCurrentIdentity() const override { return shownIdentity(currentRow()); }
     QStringList KarSelectedTexts(int column) const override;
-    QList<shell::MarkedRow> KarSelectedRows(int column) const override;
+    shell::MarkedRows KarMarkedRows(int column) const override;
 
     // ---- the grid ----
     QTableView *grid() const { return m_grid; }
@@ -170,9 +170,11 @@ public:
     // `table` by its register and number, with the identity and version its page read.
     ShownRow shownRow(int row, const VersionedTable &table, qint32 registerId, const QString &number,
                       RowKind kind = RowKind::Document) const;
-    // Before a printout: every marked row's document or note (`kind`) of `table` stored under its
-    // number in the register still, as the list read it (KarMarkedRowsStored).
-    bool markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind = RowKind::Document);
+    // After a printout of the marked rows (KarMarkedRowsMissing): tells the user what became of
+    // each of the missing ones, documents or notes (`kind`) of `table` in the register, since the
+    // list read it, ending in `notDone`; then the list is read again.
+    void tellMarkedRowsMissing(const QList<shell::MarkedRow> &missing, const QString &notDone, const VersionedTable &table,
+                               qint32 registerId, RowKind kind = RowKind::Document);
     // Opens an editor on the row ("Popraw", "Duplikuj"): `open` hands the identity the row's page
     // read to the editor, which loads the document or note only where the one the row showed is
     // stored under its number, checked in one read with its load (checkShownRow), and gives false
@@ -357,8 +359,13 @@ private:
     grid::SumsRow *m_sums = nullptr;
     db::BackgroundRow m_sumsRead;  // the sums of a long list
     grid::RowSelection m_selection;
-    // The identities of the marked rows' documents as their pages read them, by the rows' keys.
-    QHash<QString, qint64> m_markedIdentities;
+    // The identities and versions of the marked rows' documents as their pages read them, by the
+    // rows' keys.
+    struct MarkedShown {
+        qint64 identity = 0;
+        QVariant version;
+    };
+    QHash<QString, MarkedShown> m_markedIdentities;
     bool m_marking = false;
     std::function<bool()> m_escapeCheck;
     bool m_escapePressed = false;

@@ -13,6 +13,7 @@
 #include "reports/designer.h"
 #include "reports/finishing.h"
 #include "reports/handlers.h"
+#include "reports/marked_rows.h"
 #include "reports/rapexport.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
@@ -76,12 +77,40 @@ void progress(rapPrint &dialog, int value)
         dialog.barDruk->setValue(value);
 }
 
+// What a printout of marked rows that found some of them gone leaves undone.
+QString notDone(const QString &action)
+{
+    if (action == u"Podglad")
+        return QStringLiteral("Podgląd wydruku nie został otwarty.");
+    if (action == u"Export")
+        return QStringLiteral("Raport nie został zapisany do pliku.");
+    return QStringLiteral("Nic nie zostało wydrukowane.");
+}
+
+// Tells the user which of the marked rows the printout did not find, through the list they were
+// marked in, which tells what became of each and reads its rows again.
+void tellMarkedRowsGone(const PrintEnvironment &env, const MarkedCheck &check, const QList<shell::MarkedRow> &missing,
+                        const QString &action)
+{
+    if (auto *list = env.windows ? env.windows->findAs<shell::Kartoteka>(check.window) : nullptr) {
+        list->KarMarkedRowsMissing(missing, notDone(action));
+        return;
+    }
+    QStringList numbers;
+    for (const shell::MarkedRow &row : missing)
+        numbers << row.text;
+    message(env, QStringLiteral("Zaznaczonych wierszy nie ma już na liście: ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(". ")
+                     + notDone(action),
+            QString(), ui::Icon::Information);
+}
+
 }  // namespace
 
 bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &templateName, bool bezlogo,
                         int liczba_kopii, bool sortuj, int od_strony, int do_strony)
 {
     const PrintEnvironment &env = dialog.environment();
+    ReportQuery query;
     try {
         ui::BusyCursor busy;
         progress(dialog, 1);
@@ -97,7 +126,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             }
         }
         progress(dialog, 5);
-        ReportQuery query = RepBuildSql(dialog, templateName);
+        query = RepBuildSql(dialog, templateName);
         if (query.parameterFailed) {
             // A parameter that cannot be a condition stops the run rather than printing everything.
             progress(dialog, 0);
@@ -126,12 +155,28 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         // The report reads its rows in short steps, each a statement of its own, as its pages need
         // them: no read of this desk holds another user's save for long, whatever a preview, a
         // message or a dialog does meanwhile.
-        auto rows = std::make_unique<SteppedRows>(*env.database, query.rows);
-        if (rows->isEmpty()) {
+        // The rows marked one by one are read with their identities, each checked it was read.
+        std::unique_ptr<report::RowSource> rows;
+        MarkedRowsRead *marked = nullptr;
+        bool empty = false;
+        if (query.marked) {
+            auto read = std::make_unique<MarkedRowsRead>(*env.database, query.rows, *query.marked);
+            marked = read.get();
+            empty = read->isEmpty();
+            rows = std::move(read);
+        } else {
+            auto read = std::make_unique<SteppedRows>(*env.database, query.rows);
+            empty = read->isEmpty();
+            rows = std::move(read);
+        }
+        if (empty) {
             // The report of an earlier run stays for its preview.
             progress(dialog, 0);
-            message(env, QStringLiteral("Brak danych  - nie można utworzyć raportu."), QStringLiteral("Błąd tworzenia raportu"),
-                    ui::Icon::Information);
+            if (marked)
+                tellMarkedRowsGone(env, *query.marked, marked->missing(), action);
+            else
+                message(env, QStringLiteral("Brak danych  - nie można utworzyć raportu."), QStringLiteral("Błąd tworzenia raportu"),
+                        ui::Icon::Information);
             return false;
         }
         progress(dialog, 30);
@@ -180,13 +225,16 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
                 env.dialogs->message(text, QString(), ui::Buttons::OkCancel, ui::Icon::Information);
         };
         RepFinishReport(finish, layout, templateName, action);
+        // The marked rows are all read before anything goes out, to the preview too.
+        if (marked)
+            layout.document();
         progress(dialog, 100);
         if (action == u"Drukuj") {
             progress(dialog, 0);
             layout.DisplayProgressDialog = false;
             const int copies = liczba_kopii >= 1 ? liczba_kopii : dialog.copies();
-            // A document form prints its first page only.
-            if (RepFirstPageOnly(templateName)) {
+            // The envelope of one entry's contractor prints once, whatever his representatives.
+            if (query.firstPageOnly) {
                 od_strony = 1;
                 do_strony = 1;
             }
@@ -226,6 +274,11 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             report::giveMemoryBack();
         }
         return true;
+    } catch (const MarkedRowsGone &gone) {
+        progress(dialog, 0);
+        dialog.objReport.reset();
+        tellMarkedRowsGone(env, *query.marked, gone.missing(), action);
+        return false;
     } catch (const std::exception &) {
         progress(dialog, 0);
         // The report goes before the failure is shown, with whatever it still holds.

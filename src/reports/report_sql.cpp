@@ -2,6 +2,7 @@
 
 #include "reports/param_sql.h"
 #include "reports/report_style.h"
+#include "shell/grid_selection.h"
 #include "shell/numbering.h"
 
 #include <QRegularExpression>
@@ -220,13 +221,33 @@ bool pointedRows(const ReportInput &in) { return in.params->count() >= 1 && text
 
 QVariant parRap(const ReportInput &in, int number) { return in.parRap ? in.parRap(number) : QVariant(); }
 
-// The rows of a list that "Z" names: the selected rows (ParRap7, a bound condition), else the
-// current row's number (ParRap2), else none.
-grid::Condition pointedEntries(const ReportInput &in, const QString &numberColumn)
+// The rows the correspondence list's user marked (ParRap7).
+shell::MarkedRows markedEntries(const ReportInput &in) { return parRap(in, 7).value<shell::MarkedRows>(); }
+
+// The marked entries as a condition on the list's statement: none where every row is marked; the
+// marked ones by their numbers and the identities the list read (an entry stored under a marked
+// number since is not taken for it), each of which the printout then checks it printed.
+grid::Condition markedCondition(const shell::MarkedRows &marked, ReportQuery &q)
 {
-    const grid::Condition selected = parRap(in, 7).value<grid::Condition>();
-    if (!selected.isEmpty())
-        return selected;
+    if (marked.all)
+        return {};
+    MarkedCheck check{QStringLiteral("kvkor.Ident"), {}, QStringLiteral("karKVKOR")};
+    for (const shell::MarkedRow &row : marked.rows) {
+        if (row.identity)
+            check.rows << row;
+    }
+    if (!check.rows.isEmpty())
+        q.marked = check;
+    return shell::GridSelectedShown(marked.rows, QStringLiteral("kvkor.Numer"), QStringLiteral("kvkor.Ident"));
+}
+
+// The rows of a list that "Z" names: the marked rows (ParRap7), else the current row's number
+// (ParRap2), else none.
+grid::Condition pointedEntries(const ReportInput &in, const QString &numberColumn, ReportQuery &q)
+{
+    const shell::MarkedRows marked = markedEntries(in);
+    if (!marked.isEmpty())
+        return markedCondition(marked, q);
     const QString current = text(parRap(in, 2));
     if (current.isEmpty())
         return kNoRow;
@@ -279,7 +300,7 @@ void correspondenceList(ReportInput &in, const QString &t, const ParamSql &ps, c
     s.from(query);
     s.where(query);
     if (pointedRows(in))
-        s.add(pointedEntries(in, QStringLiteral("kvkor.Numer")));
+        s.add(pointedEntries(in, QStringLiteral("kvkor.Numer"), q));
     else
         s.add(ps.conditions, ps.values);
     s.order = listOrder(query);
@@ -366,18 +387,18 @@ void representativeEnvelope(ReportInput &in, const ListSource &list, ReportQuery
     q.filterText = list.filterDescription;
 }
 
-// The correspondence envelope: the list's entries, the pointed ones, the current entry's
+// The correspondence envelope: the list's entries, the marked ones, the current entry's
 // contractor, or the name and address typed in the current entry. Fields 23 and 24 carry each
 // envelope's shipment kind and subject.
 void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &list, ReportQuery &q)
 {
-    const grid::Condition selected = parRap(in, 7).value<grid::Condition>();
+    const shell::MarkedRows marked = markedEntries(in);
     const bool pointed = pointedRows(in);
     const QString current = text(parRap(in, 2));
     bool contractorOk = false;
     const qlonglong contractor = text(parRap(in, 3)).toLongLong(&contractorOk);
     Statement s;
-    if (!pointed || !selected.isEmpty()) {
+    if (!pointed || !marked.isEmpty()) {
         if (!list)
             return;
         // An entry without a contractor of the table gets its typed name and address.
@@ -400,13 +421,14 @@ void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &li
         s.from(query);
         s.where(query);
         if (pointed)
-            s.add(selected);
+            s.add(markedCondition(marked, q));
         s.order = listOrder(query);
     } else if (current.isEmpty()) {
         // No current entry: nothing to print.
         s.columns = {QStringLiteral("0")};
         s.add(kNoRow);
     } else {
+        q.firstPageOnly = true;
         const QString kind = QStringLiteral(
             "(SELECT swrpp.Nazwa FROM kvkor INNER JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp WHERE kvkor.Indrko = ? AND "
             "kvkor.Numer = ?)");
@@ -640,8 +662,6 @@ QString RepCorrespondenceKind(db::Database &database, qint64 registerId)
     return database.scalar(QStringLiteral("SELECT TRIM(IFNULL(Rodzaj, '')) FROM swrko WHERE Indrko = ?"), {registerId})
         .toString();
 }
-
-bool RepFirstPageOnly(const QString &templateName) { return templateName.contains(u"rapKVDOK"); }
 
 ReportQuery RepStatement(ReportInput &in, const QString &t)
 {

@@ -10,6 +10,7 @@
 #include "platform/grid/list_query.h"
 #include "reports/report_params.h"
 #include "reports/stepped_rows.h"
+#include "shell/kartoteka.h"
 
 #include <QDate>
 #include <QString>
@@ -23,6 +24,14 @@ namespace kv::reports {
 
 // The statement of a template with its bound values, the header lines and the filter text;
 // an empty statement for a template that has none.
+// The rows of a printout of rows its user marked one by one: each is printed, or nothing goes
+// out and the user is told what became of it (marked_rows.h).
+struct MarkedCheck {
+    QString identityColumn;  // what holds a row's identity in the statement ("kvkor.Ident")
+    QList<shell::MarkedRow> rows;
+    QString window;  // the list the rows were marked in ("karKVKOR")
+};
+
 struct ReportQuery {
     // The whole statement, and the same in the parts a read in steps is made of (stepped_rows.h).
     QString sql;
@@ -31,6 +40,11 @@ struct ReportQuery {
     QStringList headerLines;
     QString filterText;
     bool parameterFailed = false;
+    // Set where the printout is of marked rows that carry their identities.
+    std::optional<MarkedCheck> marked;
+    // The printer takes the first page alone: the envelopes of one entry's contractor, one per
+    // representative, go as one envelope.
+    bool firstPageOnly = false;
 };
 
 // A list window's query as it stands, with the description of its filter.
@@ -63,7 +77,5 @@ ReportQuery RepStatement(ReportInput &input, const QString &templateName);
 // The kind of a correspondence register ("O" incoming, "W" outgoing); empty for none.
 QString RepCorrespondenceKind(db::Database &database, qint64 registerId);
 
-// Templates printed on their first page only (an envelope per entry would otherwise go on).
-bool RepFirstPageOnly(const QString &templateName);
 
 }  // namespace kv::reports

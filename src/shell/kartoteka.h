@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,15 @@ namespace kv::shell {
 struct MarkedRow {
     QString text;
     std::optional<qint64> identity;
+};
+
+// The rows a list's user marked, as a printout of them takes them: every row of the list (read
+// in steps as the list's own statement gives them when the printout reads them), or the rows
+// marked one by one.
+struct MarkedRows {
+    bool all = false;
+    QList<MarkedRow> rows;
+    bool isEmpty() const { return !all && rows.isEmpty(); }
 };
 
 // What the main window and the working state ask of a list window or a picker. Every member
@@ -99,19 +109,23 @@ public:
         (void)column;
         return {};
     }
-    // The text of a column in every selected row with the identity of its document as the list
-    // read it (nothing where the list read none), in the order of the grid's selection.
-    virtual QList<MarkedRow> KarSelectedRows(int column) const
+    // The marked rows for a printout of them: every row where all are marked, else the text of a
+    // column in each marked row with the identity of its document as the list read it (nothing
+    // where the list read none), in the order of the grid's selection.
+    virtual MarkedRows KarMarkedRows(int column) const
     {
-        QList<MarkedRow> rows;
+        MarkedRows marked;
         for (const QString &text : KarSelectedTexts(column))
-            rows << MarkedRow{text, std::nullopt};
-        return rows;
+            marked.rows << MarkedRow{text, std::nullopt};
+        return marked;
     }
-    // Before a printout of the list: true where every marked row's document is stored under its
-    // number still, as the list read it; else the user is told what became of one, the list is
-    // read again (its marks with it), and false: nothing is printed.
-    virtual bool KarMarkedRowsStored() { return true; }
+    // A printout of the marked rows found these of them no longer among the list's rows: the
+    // user is told what became of them, ending in `notDone` (what the printout left undone), and
+    // the list is read again.
+    virtual void KarMarkedRowsMissing(const QList<MarkedRow> &missing, const QString &notDone)
+    {
+        (void)missing, (void)notDone;
+    }
     // The clipboard text of the selected rows (every row when all are selected), consuming the
     // selection; nothing when the window has no grid, and the clipboard is then left alone.
     virtual std::optional<QString> RowsCopy() { return std::nullopt; }
@@ -176,3 +190,5 @@ public:
 };
 
 }  // namespace kv::shell
+
+Q_DECLARE_METATYPE(kv::shell::MarkedRows)

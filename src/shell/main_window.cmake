@@ -12,5 +12,4 @@ korvelin_add_library(kv_shell_window
         printer_setup.cpp printer_setup.h
         report_service.cpp report_service.h
         clipboard.cpp clipboard.h
-        grid_selection.cpp grid_selection.h
     LIBS kv_shell_state kv_shell_layout kv_shell_numbering kv_shell_guards kv_core_dialogs kv_platform_grid Qt6::Widgets Qt6::PrintSupport)

@@ -274,9 +274,6 @@ bool mdiMenu::runListCommand(const QString &name)
 void mdiMenu::printActiveChild()
 {
     QWidget *child = activeChild();
-    // The marked rows print as the list showed them, or the user is told what became of them.
-    if (auto *list = dynamic_cast<Kartoteka *>(child); list && !list->KarMarkedRowsStored())
-        return;
     ActiveRegisterIds registers;
     registers.kor = m_state.KorRejestr.Indrko;
     registers.zak = m_state.ZakRejestr.Indrza;

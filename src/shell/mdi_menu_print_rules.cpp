@@ -1,6 +1,5 @@
 #include "shell/mdi_menu_print_rules.h"
 
-#include "shell/grid_selection.h"
 #include "shell/kartoteka.h"
 
 namespace kv::shell {
@@ -64,11 +63,9 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         int i = 1;
         for (const char16_t *field : {u"Numer", u"Indkon", u"Nazkon", u"Adrkon", u"Dotyczy"})
             r.parRap[i++] = currentValue(window, QString::fromUtf16(field));
-        // The selected entries go to the report as a condition with their numbers and the
-        // identities the list read bound: an entry stored under a marked number since is not
-        // printed for it.
-        const QList<MarkedRow> marked = window ? window->KarSelectedRows(1) : QList<MarkedRow>();
-        r.parRap[6] = QVariant::fromValue(GridSelectedShown(marked, QStringLiteral("Numer"), QStringLiteral("Ident")));
+        // The marked entries, with the identities the list read: the printout of the marked rows
+        // takes them, or the whole list where every row is marked.
+        r.parRap[6] = QVariant::fromValue(window ? window->KarMarkedRows(1) : MarkedRows{});
         return r;
     }
     if (caption == u"Dokumenty zakupu") {

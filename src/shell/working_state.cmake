@@ -1,5 +1,5 @@
-# The working state (active registers and month), the window protocols and the registry of open
-# windows.
+# The working state (active registers and month), the window protocols, the registry of open
+# windows and the marked rows of a list as a condition.
 korvelin_add_library(kv_shell_state
     SOURCES
         working_state.cpp working_state.h
@@ -7,4 +7,5 @@ korvelin_add_library(kv_shell_state
         report_request.h kartoteka.h area_buttons.h editors.h pickers.h scan_dialog.h reminder_hook.h
         list_popup.cpp list_popup.h
         child_activation.cpp child_activation.h
+        grid_selection.cpp grid_selection.h
     LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)

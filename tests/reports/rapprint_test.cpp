@@ -6,15 +6,14 @@
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "registers/correspondence/entry_list.h"
 #include "reports/rapprint.h"
 #include "reports/report_style.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/grid_selection.h"
 #include "shell/kartoteka.h"
 #include "shell/pickers.h"
 #include "shell/window_registry.h"
+#include "correspondence_list_fake.h"
 #include "support/desk_lock.h"
 #include "support/keys.h"
 #include "support/query_plan.h"
@@ -603,22 +602,6 @@ TEST_F(PrintRunTest, OtherDocumentsReportMatchesTheTypedPrefix)
 
 namespace {
 
-// The correspondence list as the print run finds it among the open windows.
-class FakeCorrespondenceList : public QWidget, public shell::Kartoteka {
-public:
-    FakeCorrespondenceList()
-    {
-        registers::KorListRegister r;
-        r.Indrko = 1;
-        r.rodzaj = QStringLiteral("O");
-        query = registers::korListQuery(r, 3, 2024, QDate(2024, 4, 1));
-        query.order = query.defaultOrder;
-    }
-    QString FiltrOpis() const override { return QStringLiteral("Dotyczy = Oferta; "); }
-    const grid::ListQuery *KarQuery() const override { return &query; }
-    grid::ListQuery query;
-};
-
 TEST_F(PrintRunTest, CorrespondenceListPrintsFromTheOpenListWindow)
 {
     db.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Przychodząca', 'O')"));
@@ -632,13 +615,13 @@ TEST_F(PrintRunTest, CorrespondenceListPrintsFromTheOpenListWindow)
     env.windows = &windows;
     ASSERT_TRUE(open("KVDOK", "KVKOR", "Wydruk - Korespondencja",
                      {QVariant(1), QVariant(QStringLiteral("10")), {}, {}, {}, {},
-                      QVariant::fromValue(shell::GridSelectedList({"9", "11"}, QStringLiteral("Numer")))}));
+                      QVariant::fromValue(shell::MarkedRows{false, {{QStringLiteral("9"), {}}, {QStringLiteral("11"), {}}}})}));
     dialog->UstawPrintSzablony(QStringLiteral("Raport"));
     // Without the list window there is nothing to print from.
     EXPECT_FALSE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapKVKOR1")));
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: rapKVKOR1"));
 
-    FakeCorrespondenceList list;
+    test::FakeCorrespondenceList list;
     windows.add(QStringLiteral("karKVKOR"), &list, QString::fromUtf16(shell::kTagListWindow));
     dialog->parParam->setValue(1, QStringLiteral("Z"));
     RepParamsFromGrid(dialog->params, *dialog->parParam);

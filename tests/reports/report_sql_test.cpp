@@ -11,7 +11,7 @@
 #include "scheduler/notes/card_list.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/grid_selection.h"
+#include "shell/kartoteka.h"
 #include "support/test_dirs.h"
 
 #include <QDate>
@@ -249,13 +249,32 @@ TEST_F(ReportSqlTest, CorrespondenceListExtendsTheWindowsQuery)
     EXPECT_EQ(rows(QStringLiteral("rapKVKOR7"), {2}), (QStringList{"12", "11", "10"}));
     EXPECT_EQ(build(QStringLiteral("rapKVKOR7")).filterText, QStringLiteral("Od numeru >= 10 Nazwa kontrahenta = A; "));
 
-    // "Wskazany wiersz/wiersze": exactly the selected rows, whatever the number range says.
+    // "Wskazany wiersz/wiersze": exactly the marked rows, whatever the number range says; those
+    // marked with their identities are checked as printed, and an entry stored under a marked
+    // number since is not taken for it.
     set(1, QStringLiteral("Z"));
     parRap[2] = QStringLiteral("11");
-    parRap[7] = QVariant::fromValue(shell::GridSelectedList({"9", "12", "10"}, QStringLiteral("Numer")));
+    parRap[7] = QVariant::fromValue(shell::MarkedRows{false, {{QStringLiteral("9"), {}}, {QStringLiteral("12"), {}}, {QStringLiteral("10"), {}}}});
     EXPECT_EQ(rows(QStringLiteral("rapKVKOR7"), {2}), (QStringList{"12", "10", "9"}));
-    // Nothing selected: the current row; no current row: no rows.
-    parRap[7] = QVariant::fromValue(shell::GridSelectedList({}, QStringLiteral("Numer")));
+    EXPECT_FALSE(build(QStringLiteral("rapKVKOR7")).marked);
+    const qint64 ten = db.scalar(QStringLiteral("SELECT Ident FROM kvkor WHERE Indrko = 1 AND Numer = '10'")).toLongLong();
+    parRap[7] = QVariant::fromValue(shell::MarkedRows{false, {{QStringLiteral("9"), {}}, {QStringLiteral("10"), ten}, {QStringLiteral("12"), ten}}});
+    EXPECT_EQ(rows(QStringLiteral("rapKVKOR7"), {2}), (QStringList{"10", "9"}));
+    const std::optional<MarkedCheck> check = build(QStringLiteral("rapKVKOR7")).marked;
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->identityColumn, QStringLiteral("kvkor.Ident"));
+    EXPECT_EQ(check->window, QStringLiteral("karKVKOR"));
+    EXPECT_EQ(check->rows.size(), 2);
+    // Every row marked: the list's rows, read as the list's statement gives them.
+    parRap[7] = QVariant::fromValue(shell::MarkedRows{true, {}});
+    const QStringList everyRow = rows(QStringLiteral("rapKVKOR7"), {2});
+    set(1, QStringLiteral("W"));
+    set(2, QVariant());
+    EXPECT_EQ(everyRow, rows(QStringLiteral("rapKVKOR7"), {2}));
+    EXPECT_FALSE(build(QStringLiteral("rapKVKOR7")).marked);
+    set(1, QStringLiteral("Z"));
+    // Nothing marked: the current row; no current row: no rows.
+    parRap[7] = QVariant::fromValue(shell::MarkedRows{});
     EXPECT_EQ(rows(QStringLiteral("rapKVKOR7"), {2}), (QStringList{"11"}));
     parRap.remove(2);
     EXPECT_TRUE(rows(QStringLiteral("rapKVKOR7"), {2}).isEmpty());
@@ -277,8 +296,9 @@ TEST_F(ReportSqlTest, CorrespondenceEnvelopeAddressesEntriesContractorsOrTypedNa
               (QStringList{"|Basia|ul. Polna 3||Oferta", "|Zenon|ul. Polna 3||Oferta", "6|O'Brien|Krótka 2|Polecony|Oferta",
                            "5|Acme|Długa 1||Oferta"}));
     set(1, QStringLiteral("Z"));
-    parRap[7] = QVariant::fromValue(shell::GridSelectedList({"10"}, QStringLiteral("Numer")));
+    parRap[7] = QVariant::fromValue(shell::MarkedRows{false, {{QStringLiteral("10"), {}}}});
     EXPECT_EQ(rows(QStringLiteral("rapKVDOK1"), address), (QStringList{"6|O'Brien|Krótka 2|Polecony|Oferta"}));
+    EXPECT_FALSE(build(QStringLiteral("rapKVDOK1")).firstPageOnly);
     // No selection: the current entry's contractor, once per representative.
     parRap.remove(7);
     parRap[2] = QStringLiteral("10");
@@ -286,13 +306,13 @@ TEST_F(ReportSqlTest, CorrespondenceEnvelopeAddressesEntriesContractorsOrTypedNa
     parRap[6] = QStringLiteral("Umowa");
     EXPECT_EQ(sorted(rows(QStringLiteral("rapKVDOK1"), {7, 19, 23, 24})),
               sorted({"Acme|Anna|Polecony|Umowa", "Acme|Jan|Polecony|Umowa"}));
+    // One envelope goes to the printer, whatever the contractor's representatives.
+    EXPECT_TRUE(build(QStringLiteral("rapKVDOK1")).firstPageOnly);
     // Without a contractor: the typed name and address.
     parRap[3] = 0;
     parRap[4] = QStringLiteral("Zenon O'Neil");
     parRap[5] = QStringLiteral("ul. Polna 3");
     EXPECT_EQ(rows(QStringLiteral("rapKVDOK1"), address), (QStringList{"0|Zenon O'Neil|ul. Polna 3|Polecony|Umowa"}));
-    EXPECT_TRUE(RepFirstPageOnly(QStringLiteral("rapKVDOK1")));
-    EXPECT_FALSE(RepFirstPageOnly(QStringLiteral("rapKVKOR1")));
 }
 
 TEST_F(ReportSqlTest, SchedulerReportOverEveryRegisterKeepsToTheUsersRegisters)

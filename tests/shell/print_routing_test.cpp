@@ -1,4 +1,3 @@
-#include "shell/grid_selection.h"
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu.h"
 #include "shell/mdi_menu_commands.h"
@@ -155,19 +154,22 @@ TEST_F(PrintRoutingTest, PrintingTheCorrespondenceListPassesItsCodesCurrentRowAn
                            r.parRap[5].value_or(QVariant())};
     EXPECT_EQ(row, (QVariantList{"12/O'Brien", 41, "Acme", "Długa 1", "Oferta"}));
     ASSERT_TRUE(r.parRap[6].has_value());
-    const auto selection = r.parRap[6]->value<SqlCondition>();
-    // The fake list read no identities: every marked row is taken by its number.
-    EXPECT_EQ(selection.sql, QStringLiteral("Numer IN (SELECT value FROM json_each(?)) AND (CAST(Ident AS TEXT) IN (SELECT "
-                                            "value FROM json_each(?)) OR Numer IN (SELECT value FROM json_each(?)))"));
-    EXPECT_EQ(selection.values, (db::Params{QStringLiteral("[\"3\",\"5\",\"8\"]"), QStringLiteral("[]"),
-                                            QStringLiteral("[\"3\",\"5\",\"8\"]")}));
+    // The fake list read no identities: the marked rows go by their numbers.
+    const auto marked = r.parRap[6]->value<MarkedRows>();
+    EXPECT_FALSE(marked.all);
+    QStringList numbers;
+    for (const MarkedRow &markedRow : marked.rows) {
+        numbers << markedRow.text;
+        EXPECT_FALSE(markedRow.identity);
+    }
+    EXPECT_EQ(numbers, (QStringList{"3", "5", "8"}));
     EXPECT_FALSE(r.parRap[7].has_value());
 
-    // Without a selection the condition is empty; the pop-up's entry prints the same way.
+    // Without a selection nothing is marked; the pop-up's entry prints the same way.
     list->selected.clear();
     window->runCommand(QStringLiteral("mnuRSDrukuj"));
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_TRUE(requests.last().parRap[6]->value<SqlCondition>().isEmpty());
+    EXPECT_TRUE(requests.last().parRap[6]->value<MarkedRows>().isEmpty());
 }
 
 TEST_F(PrintRoutingTest, EachListCaptionChoosesItsReportAndOtherCaptionsPrintNothing)

@@ -204,9 +204,10 @@ void karKVKOR::cmdPopraw_Click()
     openShown(shell::EditorMode::Edit);
 }
 
-bool karKVKOR::KarMarkedRowsStored()
+void karKVKOR::KarMarkedRowsMissing(const QList<shell::MarkedRow> &missing, const QString &notDone)
 {
-    return !m_services.state || markedRowsStored(korEntryVersions(), m_services.state->KorRejestr.Indrko);
+    if (m_services.state)
+        tellMarkedRowsMissing(missing, notDone, korEntryVersions(), m_services.state->KorRejestr.Indrko);
 }
 
 void karKVKOR::openShown(shell::EditorMode mode)

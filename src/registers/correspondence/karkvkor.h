@@ -58,7 +58,7 @@ public:
     void cmdNowy_Click() override;
     void cmdPopraw_Click() override;
     void mnuDuplikuj_Click() override;
-    bool KarMarkedRowsStored() override;
+    void KarMarkedRowsMissing(const QList<shell::MarkedRow> &missing, const QString &notDone) override;
     void cmdUsun_Click() override;
     std::optional<QString> RowsCopy() override;
     std::optional<QString> AddressCopy() override;

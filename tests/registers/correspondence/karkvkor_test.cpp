@@ -4,7 +4,6 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/grid/sums_row.h"
-#include "shell/grid_selection.h"
 #include "shell/working_state.h"
 
 #include "correspondence_fixture.h"
@@ -268,44 +267,44 @@ TEST_F(KarKvkorTest, DeleteTakesTheLastNumberAndTheRowBeforeBecomesCurrent)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
-// The marked entries as a printout of the marked rows takes them: another desk deletes marked
-// entry 5 and saves a new one under its number. The marked rows' condition takes the new entry
-// by its number alone and not by the identities the list read; before the printout the user is
-// told what became of entry 5, and the list is read again.
-TEST_F(KarKvkorTest, MarkedRowsPrintOnlyTheEntriesTheListShowed)
+// The marked entries as a printout of the marked rows takes them: each with the identity its page
+// read, or every row of the list once all are marked. Of those a printout did not find, the list
+// tells what became of each since it read them (replaced, saved, or stored as read but no longer
+// among the list's rows), then reads its rows again.
+TEST_F(KarKvkorTest, MarkedRowsGoToThePrintoutAndTheMissingOnesAreTold)
 {
     open();
     QItemSelectionModel *marks = list->grid()->selectionModel();
     marks->clearSelection();
-    for (const QString &number : {QStringLiteral("3"), QStringLiteral("5")})
+    for (const QString &number : {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7")})
         marks->select(list->model()->index(int(numbers().indexOf(number)), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const QList<shell::MarkedRow> marked = list->KarSelectedRows(KorNumer);
-    ASSERT_EQ(marked.size(), 2);
-    EXPECT_TRUE(marked.at(0).identity && marked.at(1).identity);
-    EXPECT_TRUE(list->KarMarkedRowsStored());
+    const shell::MarkedRows marked = list->KarMarkedRows(KorNumer);
+    EXPECT_FALSE(marked.all);
+    ASSERT_EQ(marked.rows.size(), 3);
+    for (const shell::MarkedRow &row : marked.rows)
+        EXPECT_EQ(row.identity, d.scalar(QStringLiteral("SELECT Ident FROM kvkor WHERE Indrko = 1 AND Numer = ?"), {row.text}).toLongLong());
 
     db::Database otherDesk;
     otherDesk.open(d.path());
     otherDesk.executeScript(QStringLiteral(
+        "UPDATE kvkor SET Dotyczy = 'Poprawiony' WHERE Indrko = 1 AND Numer = '3'; "
         "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '5'; INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, "
         "Indoso, Datazap, Dotyczy) VALUES (1, '5', '2024-03-05', 2024, 3, 1, 'JK', '2024-03-15 11:40:00', 'Nowy list')"));
-    const auto printed = [this](const shell::SqlCondition &condition) {
-        return column(QStringLiteral("SELECT Numer || ':' || IFNULL(Dotyczy, '') FROM kvkor WHERE Indrko = 1 AND ") + condition.sql
-                          + QStringLiteral(" ORDER BY Numer"),
-                      condition.values);
-    };
-    QStringList byNumber;
-    for (const shell::MarkedRow &row : marked)
-        byNumber << row.text;
-    EXPECT_TRUE(printed(shell::GridSelectedList(byNumber, QStringLiteral("Numer"))).contains(u"5:Nowy list"));
-    EXPECT_EQ(printed(shell::GridSelectedShown(marked, QStringLiteral("Numer"), QStringLiteral("Ident"))).size(), 1);
-
     dialogs.clear();
-    EXPECT_FALSE(list->KarMarkedRowsStored());
-    EXPECT_EQ(str(dialogs.last().text), "Dokument nr 5 został usunięty (przez innego użytkownika lub w innym oknie) po odczytaniu "
-                                        "listy, a pod jego numerem zapisano inny dokument. Nic nie zostało wydrukowane. Lista "
-                                        "pokazuje teraz dokumenty takie, jakie są zapisane.");
+    list->KarMarkedRowsMissing(marked.rows, QStringLiteral("Nic nie zostało wydrukowane."));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Dokument nr 3 został zapisany przez innego użytkownika (lub w innym oknie) po "
+                                         "odczytaniu listy. Dokument nr 5 został usunięty (przez innego użytkownika lub w "
+                                         "innym oknie) po odczytaniu listy, a pod jego numerem zapisano inny dokument. "
+                                         "Dokument nr 7 nie spełnia już warunków listy. Nic nie zostało wydrukowane. Lista "
+                                         "pokazuje teraz dokumenty takie, jakie są zapisane.")});
     EXPECT_EQ(str(list->model()->value(int(numbers().indexOf(QStringLiteral("5"))), KorDotyczy).toString()), "Nowy list");
+
+    // Every row marked: the printout takes the list's statement, not the rows one by one.
+    list->KarMarkAll();
+    EXPECT_TRUE(list->KarMarkedRows(KorNumer).all);
+    list->markCurrent(0);
+    EXPECT_FALSE(list->KarMarkedRows(KorNumer).all);
 }
 
 // Another desk replaced, moved or saved the entry the list shows (12, the last), before Delete or
