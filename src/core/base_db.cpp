@@ -4,6 +4,7 @@
 #include "core/locked_retry.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
+#include "platform/ui/dialogs.h"
 #include "schema/schema.h"
 
 #include <QFileInfo>
@@ -247,6 +248,45 @@ void storeParameter(db::Database &database, const QString &name, const QString &
         database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {key, text});
 }
 
+QStringList ShownParameters::readToShow(db::Database &database, const QList<ParameterDefault> &added)
+{
+    const QStringList values = BaseParReadToShow(database, added);
+    parameters += added;
+    shown += values;
+    return values;
+}
+
+bool ShownParameters::holds(db::Database &database, qsizetype count)
+{
+    storedSince.reset();
+    const qsizetype n = count < 0 ? parameters.size() : qMin(count, parameters.size());
+    QStringList stored;
+    for (qsizetype i = 0; i < n; ++i) {
+        const ParameterDefault &p = parameters.at(i);
+        stored << storedParameter(database, p.name.left(kParNameLength), p.defaultValue).value_or(p.defaultValue);
+    }
+    // A value is compared as the table keeps it: cut to its length.
+    const auto same = [&stored, n](const QStringList &values) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (values.value(i).left(kParValueLength) != stored.at(i))
+                return false;
+        }
+        return true;
+    };
+    if (same(shown) || (agreed && same(*agreed)))
+        return true;
+    storedSince = stored;
+    return false;
+}
+
+void ShownParameters::committed(const QStringList &written)
+{
+    for (qsizetype i = 0; i < written.size() && i < shown.size(); ++i)
+        shown[i] = written.at(i).left(kParValueLength);
+    agreed.reset();
+    storedSince.reset();
+}
+
 bool BaseParStore(ui::DialogService *dialogs, const QString &title, const std::function<void()> &store)
 {
     try {
@@ -257,6 +297,22 @@ bool BaseParStore(ui::DialogService *dialogs, const QString &title, const std::f
     } catch (const std::exception &) {
         ErrorShow(QStringLiteral("BaseParSave"));
         return false;
+    }
+}
+
+bool BaseParStoreShown(ui::DialogService *dialogs, const QString &title, const QString &question, ShownParameters &shown,
+                       const std::function<bool()> &store)
+{
+    shown.agreed.reset();
+    for (;;) {
+        bool written = false;
+        if (!BaseParStore(dialogs, title, [&] { written = store(); }))
+            return false;
+        if (written)
+            return true;
+        if (!dialogs || dialogs->message(question, title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
+            return false;
+        shown.agreed = shown.storedSince;
     }
 }
 

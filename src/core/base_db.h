@@ -91,10 +91,38 @@ bool BaseParSave(const QString &name, const QString &value);
 // Stores a parameter as BaseParSave does, in the caller's transaction where one is open; failures
 // are thrown, none reported.
 void storeParameter(db::Database &database, const QString &name, const QString &value);
+
+// Parameters as a window showed them (the report style, the report identifiers): its save writes
+// them only where they are stored as the window read them, or as they were stored when its user
+// agreed to write over another user's save of them, which is asked with the write lock given back.
+struct ShownParameters {
+    QList<ParameterDefault> parameters;  // with the value a missing one reads as
+    QStringList shown;                   // as the window read them, in that order
+    // As stored when the user agreed to write over them; nothing where he was not asked.
+    std::optional<QStringList> agreed;
+    // Set by holds() to the parameters as stored where they are neither as shown nor as agreed.
+    std::optional<QStringList> storedSince;
+
+    // Reads them to show (BaseParReadToShow), adding them to those shown; their values.
+    QStringList readToShow(db::Database &database, const QList<ParameterDefault> &added);
+    // In the save's transaction, before it writes the first `count` of them (every one for -1):
+    // true where those are stored as shown or as agreed. Database errors are thrown.
+    bool holds(db::Database &database, qsizetype count = -1);
+    // Once the save is committed: the values written are the ones shown, nothing is agreed.
+    void committed(const QStringList &written);
+};
 // Runs `store`, a write of parameters in a transaction of its own: with `dialogs`, another user's
 // write lock held past the wait offers "Ponów"; any other failure is reported under
 // "BaseParSave". True once stored; false when the user gave up or after the report.
 bool BaseParStore(ui::DialogService *dialogs, const QString &title, const std::function<void()> &store);
+
+// Runs `store`, a write of the parameters a window showed (`shown`) in a transaction of its own,
+// as BaseParStore does; `store` writes nothing and gives false where shown.holds() finds them
+// saved by another user since: with the write lock given back, the user is asked `question`, and a
+// Yes writes over that save (trying again). True once stored; false when the user said No, gave up
+// under a lock, or after a reported failure.
+bool BaseParStoreShown(ui::DialogService *dialogs, const QString &title, const QString &question, ShownParameters &shown,
+                       const std::function<bool()> &store);
 
 // True when the database's dbprg has a row of that program code; any failure gives false.
 bool BaseProgramCheck(db::Database &database, const QString &code);

@@ -209,7 +209,7 @@ rapParStyl::rapParStyl(db::Database &database, ReportStyle &style, const QString
     picStrona = new StyleSketch(m_style, logo ? QImage::fromData(*logo) : QImage());
     layOut();
     m_showing = true;
-    RepStyleRead(m_database, m_style);
+    RepStyleRead(m_database, m_style, m_shown);
     cbStandard->setChecked(m_style.Standard != u"0");
     // The controls show the record as it was read, whichever way "Standard" stands.
     showControls();
@@ -514,7 +514,7 @@ void rapParStyl::standardPressed()
     if (!cbStandard->isChecked()) {
         SetStandardStyle();
     } else {
-        RepStyleRead(m_database, m_style);
+        RepStyleRead(m_database, m_style, m_shown);
         ShowStyle();
     }
     setUpdatesEnabled(true);
@@ -546,9 +546,12 @@ void rapParStyl::togglePreview()
 void rapParStyl::accept()
 {
     m_style.Standard = cbStandard->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    // Another user's write lock offers "Ponów"; given up, the window stays with the choices.
-    if (core::BaseParStore(m_dialogs, windowTitle(), [this] { RepStyleSave(m_database, m_style); }))
-        QDialog::accept();
+    // Another user's write lock offers "Ponów", another user's save since is asked about; given up
+    // or declined, the window stays with the choices.
+    if (!core::BaseParStoreShown(m_dialogs, windowTitle(), RepStyleSavedQuestion(), m_shown,
+                                 [this] { return RepStyleSave(m_database, m_style, &m_shown); }))
+        return;
+    QDialog::accept();
 }
 
 void rapParStyl::reject()

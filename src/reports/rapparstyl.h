@@ -4,6 +4,7 @@
 // record with a sketch of a report page. OK stores it; "Anuluj" and the close box put the record
 // back as it was when the dialog opened.
 
+#include "core/base_db.h"
 #include "reports/report_style.h"
 
 #include <QDialog>
@@ -91,6 +92,8 @@ private:
     ui::DialogService *m_dialogs = nullptr;
     ReportStyle &m_style;
     ReportStyle m_atOpening;
+    // The style's parameters as the window read them, which its save finds stored so or asks.
+    core::ShownParameters m_shown;
     StyleSketch *picStrona = nullptr;
     bool m_showing = false;
 };

@@ -76,26 +76,41 @@ rapIdent::rapIdent(db::Database &database, QWidget *parent, ui::DialogService *d
 void rapIdent::OdczytIdent(const QString &description, const QString &templateName)
 {
     // A template never given one gets its empty identifier stored, where nobody holds the write lock.
-    const QString identifier = core::BaseParReadToShow(m_database, {{templateName, QString()}}).constFirst();
+    const QString identifier = m_shown.readToShow(m_database, {{templateName, QString()}}).constFirst();
     gridIdent->RowAdd(description, templateName, QStringLiteral("TEXT"), identifier, QString(), 20, QString(), QString(),
                       QString());
+}
+
+QString rapIdentSavedQuestion()
+{
+    return QStringLiteral("Identyfikatory raportów zostały zapisane przez innego użytkownika (lub w innym oknie) po otwarciu "
+                          "ich w tym oknie. Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?");
 }
 
 void rapIdent::accept()
 {
     QList<std::pair<QString, QString>> identifiers;
+    QStringList written;
     for (int row = 1; row < gridIdent->Rows(); ++row) {
         gridIdent->setRow(row);
         identifiers.append({gridIdent->RowKey().toString(), gridIdent->RowText()});
+        written << gridIdent->RowText();
     }
-    // Another user's write lock offers "Ponów"; given up, the window stays with what was typed.
-    if (core::BaseParStore(m_dialogs, windowTitle(), [&] {
+    // Another user's write lock offers "Ponów", another user's save since is asked about; given up
+    // or declined, the window stays with what was typed.
+    if (!core::BaseParStoreShown(m_dialogs, windowTitle(), rapIdentSavedQuestion(), m_shown, [&] {
             db::Transaction transaction(m_database);
+            // The identifiers as the window read them, or as the user agreed to write over.
+            if (!m_shown.holds(m_database))
+                return false;
             for (const auto &[name, identifier] : identifiers)
                 core::storeParameter(m_database, name, identifier);
             transaction.commit();
+            return true;
         }))
-        QDialog::accept();
+        return;
+    m_shown.committed(written);
+    QDialog::accept();
 }
 
 // ---- rapParMargin ----

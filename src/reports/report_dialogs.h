@@ -3,6 +3,7 @@
 // The settings windows of the printouts: the report identifiers and the margins per printer and
 // template width.
 
+#include "core/base_db.h"
 #include "reports/print_environment.h"
 
 #include <QDialog>
@@ -23,6 +24,9 @@ namespace kv::reports {
 // the template's layout name. OK stores every row in one write; "Anuluj" stores nothing. With
 // `dialogs`, another user's write lock at OK offers "Ponów", and giving up keeps the window open
 // with what was typed.
+// The question asked before "Identyfikatory raportów" writes over another user's save of them.
+QString rapIdentSavedQuestion();
+
 class rapIdent : public QDialog, public ReportIdentifiers {
     Q_OBJECT
 public:
@@ -37,6 +41,8 @@ public:
 private:
     db::Database &m_database;
     ui::DialogService *m_dialogs = nullptr;
+    // The identifiers as the window read them, a row each, which its save finds stored so or asks.
+    core::ShownParameters m_shown;
 };
 
 class MarginSketch;

@@ -166,9 +166,26 @@ bool RepStyleRead(db::Database &database, ReportStyle &style, ui::DialogService 
     return !read.gaveUp;
 }
 
-void RepStyleSave(db::Database &database, const ReportStyle &style)
+void RepStyleRead(db::Database &database, ReportStyle &style, core::ShownParameters &shown)
 {
+    shown = {};
+    applyStyle(style, shown.readToShow(database, styleParameters()));
+}
+
+QString RepStyleSavedQuestion()
+{
+    return QStringLiteral("Styl raportów został zapisany przez innego użytkownika (lub w innym oknie) po otwarciu go w tym "
+                          "oknie. Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?");
+}
+
+bool RepStyleSave(db::Database &database, const ReportStyle &style, core::ShownParameters *shown)
+{
+    // With the layouts' own look only the switch is written.
+    const bool own = leadingInt(style.Standard) != 0;
     db::Transaction transaction(database);
+    if (shown && !shown->holds(database, own ? 1 : -1))
+        return false;
+    QStringList written;
     for (const StyleField &f : kFields) {
         const QString text = std::visit(
             [&](auto member) {
@@ -180,12 +197,16 @@ void RepStyleSave(db::Database &database, const ReportStyle &style)
             },
             f.field);
         core::storeParameter(database, QString::fromUtf8(f.parameter), text);
+        written << text;
         // With the layouts' own look only the switch is written: the style returns when the
         // user switches back.
-        if (leadingInt(style.Standard) != 0)
+        if (own)
             break;
     }
     transaction.commit();
+    if (shown)
+        shown->committed(written);
+    return true;
 }
 
 QStringList RepHeaderRead(db::Database &database)

@@ -14,6 +14,9 @@
 namespace kv::db {
 class Database;
 }
+namespace kv::core {
+struct ShownParameters;
+}
 namespace kv::report {
 struct ReportObject;
 }
@@ -66,9 +69,15 @@ void RepStyleRead(db::Database &database, ReportStyle &style);
 // added in one write, which offers "Ponów" while another user holds the write lock. False when
 // the user gave up: the style then holds the defaults of those not stored.
 bool RepStyleRead(db::Database &database, ReportStyle &style, ui::DialogService &dialogs, const QString &title);
+// The same for the window "Styl raportów", which keeps the parameters as it read them in `shown`.
+void RepStyleRead(db::Database &database, ReportStyle &style, core::ShownParameters &shown);
 // Writes "RapStandard"; the other 24 parameters only when Standard is "0"; in one transaction.
-// Raises db::Error, with nothing written.
-void RepStyleSave(db::Database &database, const ReportStyle &style);
+// With `shown`, nothing is written where those parameters are not stored as the window read them
+// nor as its user agreed to write over (`shown.storedSince` then holds them): false. Raises
+// db::Error, with nothing written.
+bool RepStyleSave(db::Database &database, const ReportStyle &style, core::ShownParameters *shown = nullptr);
+// The question asked before the style is written over another user's save of it.
+QString RepStyleSavedQuestion();
 
 // The company's three header lines (dbfir.Naglowek1 to 3), empty where there is none.
 QStringList RepHeaderRead(db::Database &database);

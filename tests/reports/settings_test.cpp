@@ -215,6 +215,57 @@ TEST_F(StyleDialog, StandardBringsBackTheLastOwnStyleAndAnulujKeepsEverything)
     EXPECT_EQ(value("RapLinieStyl"), QStringLiteral("4"));
 }
 
+// Another desk saves a parameter of "Styl raportów" or "Identyfikatory raportów" after the window
+// read them: OK asks before writing over it; "Nie" writes nothing and keeps the window open with
+// the choices, "Tak" writes them.
+TEST_F(StyleDialog, TheSettingsWindowsAskBeforeWritingOverAnotherDesksSave)
+{
+    ui::ScriptedDialogs dialogs;
+    core::BaseParSave(db, QStringLiteral("rapKVKOR1"), QStringLiteral("KOR-1"));
+    rapParStyl styles(db, style, QString(), nullptr, &dialogs);
+    rapIdent identifiers(db, nullptr, &dialogs);
+    identifiers.OdczytIdent(QStringLiteral("Lp, Data rej."), QStringLiteral("rapKVKOR1"));
+    identifiers.OdczytIdent(QStringLiteral("Lp, Data"), QStringLiteral("rapKVKOR7"));
+    db::Database desk;
+    desk.open(db.path());
+    const struct {
+        const char *name;
+        QDialog *window;
+        std::function<void()> choose;
+        const char *other;  // the parameter the other desk saves, to "3"
+        const char *chosen;
+        const char *written;  // what the window writes of `chosen`, and over `other`
+        const char *over;
+        const char *question;
+    } cases[] = {
+        {"Styl raportów", &styles, [&] { styles.cmbObraBrubLini->setValue(QStringLiteral("70")); }, "RapRamStyl", "RapRamGrub",
+         "70", "1",
+         "Styl raportów został zapisany przez innego użytkownika (lub w innym oknie) po otwarciu go w tym oknie. Zapisać "
+         "zmiany z tego okna i zastąpić zmiany tego użytkownika?"},
+        {"Identyfikatory raportów", &identifiers, [&] { identifiers.gridIdent->setValue(1, QStringLiteral("QA-57")); }, "rapKVKOR7",
+         "rapKVKOR1", "QA-57", "",
+         "Identyfikatory raportów zostały zapisane przez innego użytkownika (lub w innym oknie) po otwarciu ich w tym oknie. "
+         "Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.window->show();
+        c.choose();
+        const QString before = value(c.chosen);
+        core::BaseParSave(desk, QString::fromUtf8(c.other), QStringLiteral("3"));
+        for (const ui::Button answer : {ui::Button::No, ui::Button::Yes}) {
+            dialogs.clear();
+            dialogs.queue(answer);
+            c.window->accept();
+            EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.question)});
+            const bool written = answer == ui::Button::Yes;
+            EXPECT_EQ(value(c.chosen), written ? QString::fromUtf8(c.written) : before);
+            EXPECT_EQ(value(c.other), written ? QString::fromUtf8(c.over) : QStringLiteral("3"));
+            EXPECT_EQ(c.window->isVisible(), !written);
+        }
+    }
+}
+
 // Another desk's write lock held past the wait while "Styl raportów" or "Identyfikatory
 // raportów" store: the style's first reading shows the defaults at once and stores nothing; OK
 // offers "Ponów": "Anuluj" keeps the window open with the choices and stores nothing, "Ponów" once
