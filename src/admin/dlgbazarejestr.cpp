@@ -218,16 +218,24 @@ void dlgBazaRejestr::OdczytParametry()
     const KnownDatabase &entry = m_rows.at(row);
     m_shown = entry.name;
     txtFolderBazy->setText(entry.path);
-    boxes->show(readEntrySettings(*m_env.registry, entry.name), m_env.archiveFolder);
+    const EntrySettings values = readEntrySettings(*m_env.registry, entry.name);
+    boxes->show(values, m_env.archiveFolder);
     // The replica values stay as they are: replicas are not made by this program.
     replicaRule();
+    m_shownSettings = {values, boxes->values()};
 }
 
 void dlgBazaRejestr::ZapiszParametry()
 {
     if (m_shown.isEmpty() || !m_env.registry)
         return;
-    writeEntrySettings(*m_env.registry, m_shown, boxes->values(), false);
+    // What the user changed, and only that, over what another copy of the program saved since the
+    // window showed the entry only on a Yes.
+    writeShownEntrySettings(*m_env.registry, m_shown, boxes->values(), m_shownSettings, false, [this] {
+        return m_env.dialogs->message(entrySettingsSavedQuestion(), windowTitle(), ui::Buttons::YesNo, ui::Icon::Question,
+                                      ui::Button::No)
+               == ui::Button::Yes;
+    });
 }
 
 void dlgBazaRejestr::rowChanged()

@@ -77,6 +77,7 @@ private:
     QList<KnownDatabase> m_rows;
     QList<bool> m_ticks;
     QString m_shown;
+    ShownEntrySettings m_shownSettings;  // the shown entry's settings as the window showed them
     int m_replicaTab = 1;
 };
 

@@ -73,7 +73,8 @@ dlgBazaWlas::dlgBazaWlas(AdminEnvironment env, QWidget *parent) : QDialog(parent
     layout->addLayout(buttons);
 
     connect(cmbOk, &QPushButton::clicked, this, [this] {
-        ZapiszParametry();
+        if (!ZapiszParametry())
+            return;
         if (DostepZmiana())
             accept();
     });
@@ -273,15 +274,28 @@ void dlgBazaWlas::OdczytParametry()
     const EntrySettings values = readEntrySettings(*m_env.registry, entryName());
     boxes->show(values, m_env.archiveFolder);
     cbKopiadzien->setChecked(flagOn(values.KopiaDzienna));
+    m_shownSettings = {values, shownValues()};
 }
 
-void dlgBazaWlas::ZapiszParametry()
+EntrySettings dlgBazaWlas::shownValues() const
 {
-    if (!m_env.registry)
-        return;
     EntrySettings values = boxes->values();
     values.KopiaDzienna = flagText(cbKopiadzien->isChecked());
-    writeEntrySettings(*m_env.registry, entryName(), values, true);
+    return values;
+}
+
+bool dlgBazaWlas::ZapiszParametry()
+{
+    if (!m_env.registry)
+        return true;
+    const EntrySettings values = shownValues();
+    // Another copy of the program (this user's, sharing his settings) may have saved them since
+    // the window read them: written over only on a Yes.
+    return writeShownEntrySettings(*m_env.registry, entryName(), values, m_shownSettings, true, [this] {
+        return m_env.dialogs->message(entrySettingsSavedQuestion(), windowTitle(), ui::Buttons::YesNo, ui::Icon::Question,
+                                      ui::Button::No)
+               == ui::Button::Yes;
+    });
 }
 
 bool dlgBazaWlas::DostepZmiana()

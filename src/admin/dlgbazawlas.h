@@ -2,6 +2,7 @@
 
 #include "admin/admin_environment.h"
 #include "admin/database_properties.h"
+#include "admin/known_databases.h"
 #include "admin/maintenance_boxes.h"
 
 #include <QDialog>
@@ -30,7 +31,9 @@ public:
     void OdczytProgramy();
     void HasloStan();
     void OdczytParametry();
-    void ZapiszParametry();
+    // Writes the copy and compacting settings; false where they were saved elsewhere since the
+    // window read them and the user would not write over that (nothing written).
+    bool ZapiszParametry();
     // Applies the archive choice; true when the dialog may close.
     bool DostepZmiana();
     void HasloZmiana();
@@ -38,6 +41,8 @@ public:
     void copyNow(bool compact);
     // The entry's name the settings are written under.
     QString entryName() const;
+    // The settings as the boxes show them now.
+    EntrySettings shownValues() const;
 
     QTabWidget *tabBazaWlas = nullptr;
     QLineEdit *txtNazwaBazy = nullptr;
@@ -69,6 +74,8 @@ private:
     OpenDatabaseHost m_host;
     QString m_password;
     bool m_readOnly = false;
+    // The settings as the window showed them.
+    ShownEntrySettings m_shownSettings;
 };
 
 // A size in megabytes as the dialog shows it: two decimals with a decimal comma.

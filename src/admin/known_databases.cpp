@@ -50,11 +50,51 @@ EntrySettings readEntrySettings(settings::Registry &registry, const QString &nam
     return s;
 }
 
+namespace {
+
+// Whether writeEntrySettings writes the value of that name.
+bool written(const QString &value, bool dailyCopy)
+{
+    return !value.endsWith(QStringLiteral(" data")) && (dailyCopy || value != u"Kopia dzienna");
+}
+
+bool sameWrittenSettings(const EntrySettings &a, const EntrySettings &b, bool dailyCopy)
+{
+    for (const auto &[value, member] : kSettingValues) {
+        if (written(value, dailyCopy) && a.*member != b.*member)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeShownEntrySettings(settings::Registry &registry, const QString &name, const EntrySettings &values,
+                             ShownEntrySettings &shown, bool dailyCopy, const std::function<bool()> &askWriteOver)
+{
+    if (!sameWrittenSettings(readEntrySettings(registry, name), shown.read, dailyCopy)) {
+        // Saved elsewhere since: left as saved there where the user changed nothing here.
+        if (sameWrittenSettings(values, shown.boxes, dailyCopy))
+            return true;
+        if (!askWriteOver())
+            return false;
+    }
+    writeEntrySettings(registry, name, values, dailyCopy);
+    shown = {values, values};
+    return true;
+}
+
+QString entrySettingsSavedQuestion()
+{
+    return QStringLiteral("Ustawienia kopii i defragmentacji tej bazy zostały zapisane w innym oknie programu po otwarciu ich "
+                          "w tym oknie. Zapisać ustawienia z tego okna i zastąpić tamte?");
+}
+
 void writeEntrySettings(settings::Registry &registry, const QString &name, const EntrySettings &values, bool dailyCopy)
 {
     const QString key = entryKey(name);
     for (const auto &[value, member] : kSettingValues) {
-        if (value.endsWith(QStringLiteral(" data")) || (!dailyCopy && value == u"Kopia dzienna"))
+        if (!written(value, dailyCopy))
             continue;
         registry.setValue(key, value, values.*member, settings::Registry::KeyCreation::CreateMissing);
     }

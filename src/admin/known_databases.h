@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kv::settings {
@@ -36,6 +37,21 @@ EntrySettings readEntrySettings(settings::Registry &registry, const QString &nam
 // dates are never written, "Kopia dzienna" only with `dailyCopy`.
 void writeEntrySettings(settings::Registry &registry, const QString &name, const EntrySettings &values,
                         bool dailyCopy);
+// An entry's settings as a window showed them: as it read them, and as its boxes showed them (a
+// box shows its default where nothing is stored).
+struct ShownEntrySettings {
+    EntrySettings read;
+    EntrySettings boxes;
+};
+// The settings of an entry that a window showed, written as its user left them (`values`, the
+// boxes' defaults included). Where they were saved elsewhere since the window read them (another
+// copy of the program sharing the user's settings), nothing is written where the user changed
+// none of them here, and otherwise only when `askWriteOver` agrees. False where it did not:
+// nothing written. Once written, `shown` holds them.
+bool writeShownEntrySettings(settings::Registry &registry, const QString &name, const EntrySettings &values,
+                             ShownEntrySettings &shown, bool dailyCopy, const std::function<bool()> &askWriteOver);
+// The question asked before the settings saved elsewhere since are written over.
+QString entrySettingsSavedQuestion();
 
 // One entry of the list of known databases, in the order of the store.
 struct KnownDatabase {

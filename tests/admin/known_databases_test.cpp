@@ -119,6 +119,34 @@ TEST_F(KnownDatabasesTest, LeavingAnEntryWritesItAndTicksAreWrittenAtOnce)
     EXPECT_EQ(value(QStringLiteral("alfa"), QStringLiteral("Kopia dzienna")), QStringLiteral("1"));
 }
 
+// Another copy of the program sharing the user's settings saves the entry shown after the window
+// read it: leaving the entry unchanged here leaves that save as it is, asking nothing; leaving it
+// changed here asks, and "Nie" keeps that save.
+TEST_F(KnownDatabasesTest, LeavingAnEntrySavedElsewhereSinceAsksBeforeWritingOverIt)
+{
+    known(QStringLiteral("alfa"), true);
+    known(QStringLiteral("beta"), true);
+    auto w = open();
+    ASSERT_EQ(w->shownEntry(), QStringLiteral("beta"));
+    settings::Registry elsewhere(registry.filePath());
+    const QString beta = admin::entryKey(QStringLiteral("beta"));
+    ASSERT_TRUE(elsewhere.setValue(beta, QStringLiteral("Kopia co dni"), QStringLiteral("5")));
+    w->lbBazy->setCurrentRow(0);
+    EXPECT_EQ(value(QStringLiteral("beta"), QStringLiteral("Kopia co dni")), QStringLiteral("5"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+
+    w->lbBazy->setCurrentRow(1);
+    ASSERT_EQ(w->shownEntry(), QStringLiteral("beta"));
+    w->boxes->txtKopiadni->setText(QStringLiteral("9"));
+    ASSERT_TRUE(elsewhere.setValue(beta, QStringLiteral("Kopia co dni"), QStringLiteral("6")));
+    dialogs.queue(ui::Button::No);
+    w->lbBazy->setCurrentRow(0);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Ustawienia kopii i defragmentacji tej bazy zostały zapisane "
+                                                             "w innym oknie programu po otwarciu ich w tym oknie. Zapisać "
+                                                             "ustawienia z tego okna i zastąpić tamte?")});
+    EXPECT_EQ(value(QStringLiteral("beta"), QStringLiteral("Kopia co dni")), QStringLiteral("6"));
+}
+
 TEST_F(KnownDatabasesTest, RegisteringAKnownNameResetsItsValuesAndRemovingKeepsTheFile)
 {
     known(QStringLiteral("alfa"), true);

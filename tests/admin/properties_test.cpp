@@ -159,6 +159,29 @@ TEST_F(PropertiesTest, OkWithoutAnArchiveChangeWritesTheSettingsOnly)
     EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
 }
 
+// Another copy of the program sharing this user's settings saves the copy folder after the window
+// read it: OK asks before writing over it; "Nie" writes nothing and keeps the window open, "Tak"
+// writes the window's settings.
+TEST_F(PropertiesTest, OkAsksBeforeWritingOverTheSettingsSavedElsewhereSince)
+{
+    auto w = open();
+    w->boxes->cbDefrag->setChecked(true);
+    settings::Registry elsewhere(registry.filePath());
+    ASSERT_TRUE(elsewhere.setValue(admin::entryKey(QStringLiteral("firma")), QStringLiteral("Kopia folder"), QStringLiteral("/kopie")));
+    for (const ui::Button answer : {ui::Button::No, ui::Button::Yes}) {
+        dialogs.clear();
+        dialogs.queue(answer);
+        w->cmbOk->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Ustawienia kopii i defragmentacji tej bazy zostały zapisane w "
+                                                                 "innym oknie programu po otwarciu ich w tym oknie. Zapisać "
+                                                                 "ustawienia z tego okna i zastąpić tamte?")});
+        const bool written = answer == ui::Button::Yes;
+        EXPECT_EQ(value(QStringLiteral("Kopia folder")) == u"/kopie", !written);
+        EXPECT_EQ(value(QStringLiteral("Defragmentacja")) == u"1", written);
+        EXPECT_EQ(w->isVisible(), !written);
+    }
+}
+
 TEST_F(PropertiesTest, TheArchiveModeIsStoredWhileTheDatabaseTakesWrites)
 {
     // Into the archive with only the main window open: no question, "1" stored, reopened read-only.
