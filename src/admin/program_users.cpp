@@ -26,6 +26,7 @@ lists::ShownRow listed(const QList<QVariant> &values, lists::RowVersion &&versio
     shown.kind = lists::RowKind::User;
     shown.key = {values.at(0)};
     shown.number = values.at(1).toString();
+    shown.identity = version.identity;
     shown.seen = std::move(version);
     return shown;
 }

@@ -43,6 +43,8 @@ std::optional<ShownRow> readRowToShow(db::Database &database, const VersionedTab
                               shown->table = &table;
                               shown->kind = kind;
                               shown->key = {values.constFirst()};
+                              // A row stored under its rowid since is told apart by its identity.
+                              shown->identity = version.identity;
                               shown->seen = std::move(version);
                           });
     return shown;

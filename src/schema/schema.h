@@ -24,7 +24,8 @@ constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
 //   3  an index on that identity in each of those tables.
 //   4  an index of the representatives and of the contractors with an e-mail address in the order
 //      of the export dialog's list of addressees (addressees.h).
-constexpr int kStructureStep = 4;
+//   5  the row identity of the database's users (dboso), given to every user stored.
+constexpr int kStructureStep = 5;
 
 // The tables, by owner (each group in its own source file).
 QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp

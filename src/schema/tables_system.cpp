@@ -3,6 +3,7 @@
 // printout table.
 
 #include "schema/schema.h"
+#include "schema/table_builders.h"
 
 namespace kv::schema {
 
@@ -60,6 +61,9 @@ TableDef dboso()
         col::longInt(QStringLiteral("Indkom")),
         // The salted password hash of platform/db/password.h, Null = no password.
         col::text(QStringLiteral("haslo"), 255),
+        // A user deleted and made again under his symbol may take his rowid again: a window that
+        // showed the user tells the new one apart by this.
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indoso")};
     return t;

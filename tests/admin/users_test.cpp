@@ -140,9 +140,13 @@ TEST_F(UsersWindowTest, SaveAndDeleteActOnlyOnTheUserShown)
         bool save;
         QString told;
         const char *stored;  // JK's surname afterwards
+        // JK stored last: the user made again under his symbol takes his rowid again.
+        bool last = false;
     } cases[] = {
         {"delete of a replaced user", replace, false, replaced, "Kwiatkowska"},
         {"save of a replaced user", replace, true, replaced, "Kwiatkowska"},
+        {"delete of a replaced user stored last", replace, false, replaced, "Kwiatkowska", true},
+        {"save of a replaced user stored last", replace, true, replaced, "Kwiatkowska", true},
         {"delete of a changed user", change, false,
          saved + QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie."), "Kowalczyk"},
         {"save of a changed user, declined", change, true,
@@ -150,10 +154,12 @@ TEST_F(UsersWindowTest, SaveAndDeleteActOnlyOnTheUserShown)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // JK stored anew, not as the last row: a row added after the last one would take its rowid again.
         database.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso IN ('JK', 'BB')"));
+        if (c.last)
+            addUser(QStringLiteral("BB"), QStringLiteral("Nowak"), false);
         addUser(QStringLiteral("JK"), QStringLiteral("Kowalski"), false);
-        addUser(QStringLiteral("BB"), QStringLiteral("Nowak"), false);
+        if (!c.last)
+            addUser(QStringLiteral("BB"), QStringLiteral("Nowak"), false);
         auto w = open();
         w->lstUzytBazy->setValue(QStringLiteral("JK"));
         ASSERT_EQ(w->txtNazwisko->text(), QStringLiteral("Kowalski"));
