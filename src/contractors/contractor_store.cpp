@@ -552,11 +552,22 @@ bool representativeToOpen(const StoreServices &services, qint32 indpko)
     return recordToOpen(services, kRepresentativeVersions, lists::RowKind::Representative, indpko);
 }
 
-bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure)
+bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const lists::RowVersion &loaded,
+                             const QString &procedure)
 {
-    return runDelete(services, procedure, [&] {
-        services.database.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = ?"), {indpko});
-    });
+    lists::ShownRow shown = shownRecord(kRepresentativeVersions, lists::RowKind::Representative, indpko);
+    shown.seen = loaded;
+    lists::ShownRowCommand command = recordCommand(services, QStringLiteral("Nic nie zostało usunięte."));
+    command.seenIn = lists::SeenIn::Window;
+    lists::ShownRowWrite written = lists::ShownRowWrite::GaveUp;
+    if (!runDelete(services, procedure, [&] {
+            written = lists::writeShownRow(command, shown, [&](const lists::StoredRow &) {
+                services.database.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = ?"), {indpko});
+                return true;
+            });
+        }))
+        return false;
+    return written == lists::ShownRowWrite::Written;
 }
 
 DeleteOutcome deleteRepresentative(const StoreServices &services, qint32 indpko)

@@ -188,9 +188,12 @@ InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indk
 // The inline list's rows: key and "surname first-name", by surname.
 QString inlineListSql();
 
-// Deletes a representative at once (the inline list), offering "Ponów" while another user holds
-// the write lock. Errors are reported under caption + `procedure`; true when the row is gone.
-bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure);
+// Deletes a representative at once (the inline list), where it is stored as the boxes showed it
+// (`loaded`, readRepresentativeVersion), offering "Ponów" while another user holds the write lock;
+// one another user deleted or saved since is told in the editors' words and not deleted. Errors
+// are reported under caption + `procedure`; true when this deleted the row.
+bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const lists::RowVersion &loaded,
+                             const QString &procedure);
 
 // What a list's delete did.
 enum class DeleteOutcome {

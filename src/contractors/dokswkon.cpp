@@ -666,17 +666,20 @@ void dokSWKON::PUsun()
     const QVariant selected = lstSWPKO->Value();
     if (!selected.isValid() || selected.isNull())
         return;
-    if (!deleteRepresentativeNow(services(), selected.toInt(), QStringLiteral(":UsunPrzed")))
-        return;
+    // A representative another user deleted or saved since the boxes showed it is told, and the
+    // list shows the representatives as stored.
+    const bool deleted = deleteRepresentativeNow(services(), selected.toInt(), m_entryLoaded, QStringLiteral(":UsunPrzed"));
     try {
         lstSWPKO->Refresh();
     } catch (const std::exception &) {
         if (m_env.list.errorShow)
             m_env.list.errorShow(windowTitle() + QStringLiteral(":UsunPrzed"));
     }
+    representativeChosen();
+    if (!deleted)
+        return;
     if (m_env.dictionaryChanged)
         m_env.dictionaryChanged(QStringLiteral("SWPKO"));
-    representativeChosen();
     refreshRepresentativeList(m_env.windows);
 }
 

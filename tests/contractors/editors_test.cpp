@@ -370,6 +370,39 @@ TEST_F(EditorsTest, InlineDeleteIsImmediateAndRequeriesTheRepresentativeList)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+// Another desk saves or deletes the representative the boxes show: the inline "Usuń" deletes
+// nothing, says what became of it, and the boxes and the list show the representatives as stored.
+TEST_F(EditorsTest, InlineDeleteActsOnlyOnTheRepresentativeTheBoxesShow)
+{
+    dokSWKON *editor = contractorEditor();
+    editor->openRecord(shell::EditorMode::Edit, 1, nullptr, nullptr);
+    db::Database desk;
+    desk.open(d.path());
+    const struct {
+        const char *name;
+        const char *write;
+        const char *told;
+    } cases[] = {
+        {"saved since", "UPDATE swpko SET Telefon = '333', Indoso = 'JK' WHERE Indpko = 1",
+         "Przedstawiciel nr 1 został zapisany przez innego użytkownika (JK) dnia 01.01.2026 o godz. 10:00, po otwarciu go w "
+         "tym oknie. Nic nie zostało usunięte."},
+        {"deleted since", "DELETE FROM swpko WHERE Indpko = 1",
+         "Przedstawiciel nr 1 został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie. Nic "
+         "nie zostało usunięte."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->representatives()->setValue(1);
+        desk.execute(QString::fromUtf8(c.write));
+        dialogs.clear();
+        editor->PUsun();
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.told)});
+    }
+    EXPECT_EQ(rows("SELECT Indpko FROM swpko"), QList<QVariantList>({{2}}));
+    EXPECT_EQ(editor->representatives()->entries().size(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
 TEST_F(EditorsTest, RepresentativeEditorContractorAndSave)
 {
     karSWPKO reps(env);
