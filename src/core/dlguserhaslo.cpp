@@ -133,6 +133,14 @@ void dlgUserHaslo::HasloZmienClick()
         return;
     case PasswordChange::Cancelled:
         return;
+    case PasswordChange::ChangedSince:
+        m_session.dialogService().message(QStringLiteral("Hasło zostało zmienione w innym oknie lub przez administratora po "
+                                                         "sprawdzeniu obowiązującego hasła. Nowe hasło nie zostało zapisane: "
+                                                         "podaj obowiązujące hasło i spróbuj ponownie."),
+                                          QStringLiteral("Błędne hasło"), ui::Buttons::Ok, ui::Icon::Information);
+        txtHaslo->clear();
+        txtHaslo->setFocus();
+        return;
     case PasswordChange::Changed:
         break;
     }

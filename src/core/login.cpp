@@ -92,12 +92,15 @@ bool guaranteeAdministrator(db::Database &database)
     return true;
 }
 
-bool ZapiszHaslo(db::Database &database, const QString &symbol, const QString &password)
+bool ZapiszHaslo(db::Database &database, const QString &symbol, const QString &password, const std::optional<QString> &expected)
 {
     const QString stored = PasswordScramble(password);
-    return database.execute(QStringLiteral("UPDATE dboso SET haslo = ? WHERE Indoso = ?"),
-                            {stored.isEmpty() ? QVariant() : QVariant(stored), symbol})
-           > 0;
+    const QVariant value = stored.isEmpty() ? QVariant() : QVariant(stored);
+    if (expected)
+        return database.execute(QStringLiteral("UPDATE dboso SET haslo = ? WHERE Indoso = ? AND IFNULL(haslo, '') = IFNULL(?, '')"),
+                                {value, symbol, *expected})
+               > 0;
+    return database.execute(QStringLiteral("UPDATE dboso SET haslo = ? WHERE Indoso = ?"), {value, symbol}) > 0;
 }
 
 bool silentLoginAllowed(const LoginUser &user, const QString &loginPassword)
@@ -130,11 +133,17 @@ std::optional<QString> askNewAdminPassword(db::Database &database, const QString
                             ui::Buttons::Ok, ui::Icon::Warning);
             continue;
         }
-        if (!ZapiszHaslo(database, symbol, *password))
+        // Stored only where he still has none: another desk may have set one meanwhile.
+        if (!ZapiszHaslo(database, symbol, *password, QString())) {
+            dialogs.message(QStringLiteral("Hasło administratora programu (AD) zostało ustawione w innym oknie lub przez "
+                                           "innego użytkownika. Zaloguj się tym hasłem."),
+                            QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Information);
             return std::nullopt;
+        }
         return password;
     }
 }
+
 
 bool askAdminPassword(Session &session, db::Database &database, const QString &symbol)
 {
@@ -150,12 +159,15 @@ PasswordConfirmation confirmLoginPassword(db::Database &database, const LoginUse
                                           ui::DialogService &dialogs, LoginPrompter &prompter)
 {
     using Outcome = PasswordConfirmation::Outcome;
-    if (user.hasPassword() && !PasswordMatches(typed, user.Haslo))
+    // The typed password is checked against the one stored now, not against the one stored when
+    // the prompt read the user: an administrator may have set another since.
+    const std::optional<LoginUser> now = readLoginUser(database, user.Indoso);
+    if (!now || (now->hasPassword() && !PasswordMatches(typed, now->Haslo)))
         return {Outcome::WrongPassword, {}};
     // A read-only database cannot keep a new password.
-    if (!user.needsNewPassword() || database.isReadOnly())
+    if (!now->needsNewPassword() || database.isReadOnly())
         return {Outcome::Accepted, typed};
-    const std::optional<QString> password = askNewAdminPassword(database, user.Indoso, dialogs, prompter);
+    const std::optional<QString> password = askNewAdminPassword(database, now->Indoso, dialogs, prompter);
     if (!password)
         return {Outcome::Cancelled, {}};
     return {Outcome::Accepted, *password};
@@ -164,12 +176,15 @@ PasswordConfirmation confirmLoginPassword(db::Database &database, const LoginUse
 PasswordChange changeOwnPassword(db::Database &database, const LoginUser &user, const QString &typed,
                                  const QString &caption, LoginPrompter &prompter)
 {
-    if (user.hasPassword() && !PasswordMatches(typed, user.Haslo))
+    const std::optional<LoginUser> now = readLoginUser(database, user.Indoso);
+    if (!now || (now->hasPassword() && !PasswordMatches(typed, now->Haslo)))
         return PasswordChange::WrongPassword;
     const std::optional<QString> password = prompter.newPassword(caption);
     if (!password)
         return PasswordChange::Cancelled;
-    ZapiszHaslo(database, user.Indoso, *password);
+    // Stored only over the password checked: one set while the new one was typed stays.
+    if (!ZapiszHaslo(database, now->Indoso, *password, now->Haslo))
+        return PasswordChange::ChangedSince;
     return PasswordChange::Changed;
 }
 

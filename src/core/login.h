@@ -57,9 +57,11 @@ QString readOnlyWithoutAdministratorMessage(const QString &path);
 // reactivating the row). True when it changed the database. Throws db::Error.
 bool guaranteeAdministrator(db::Database &database);
 
-// Stores a user's new password (an empty one removes it). False when the user has no row.
+// Stores a user's new password (an empty one removes it). False when the user has no row, or with
+// `expected` when his password is not stored so (its stored form; empty for none) any more.
 // Throws db::Error.
-bool ZapiszHaslo(db::Database &database, const QString &symbol, const QString &password);
+bool ZapiszHaslo(db::Database &database, const QString &symbol, const QString &password,
+                 const std::optional<QString> &expected = std::nullopt);
 
 // The silent login: the user qualifies and is an administrator without a password, or the
 // password typed at an earlier login of this run matches the stored one.
@@ -118,7 +120,9 @@ PasswordConfirmation confirmLoginPassword(db::Database &database, const LoginUse
 
 // "Zmień" of the prompt: the typed password must be the current one; a new one is asked (under
 // `caption`) and stored. Throws db::Error.
-enum class PasswordChange { Changed, WrongPassword, Cancelled };
+// A password set since the current one was checked (by an administrator, or in another window)
+// is not written over: nothing is stored (ChangedSince).
+enum class PasswordChange { Changed, WrongPassword, Cancelled, ChangedSince };
 PasswordChange changeOwnPassword(db::Database &database, const LoginUser &user, const QString &typed,
                                  const QString &caption, LoginPrompter &prompter);
 

@@ -27,6 +27,7 @@
 #include <QPushButton>
 
 #include <deque>
+#include <functional>
 
 namespace kv::test {
 namespace {
@@ -60,12 +61,16 @@ public:
     std::optional<QString> newPassword(const QString &caption) override
     {
         newPasswordCaptions.append(caption);
+        if (whileTyped)
+            whileTyped();
         return take(newPasswords);
     }
     std::optional<QString> databasePassword(const QString &) override { return take(databasePasswords); }
 
     std::deque<std::optional<QString>> users, newPasswords, databasePasswords;
     QStringList listShownFor, newPasswordCaptions;
+    // Runs while a new password is being typed.
+    std::function<void()> whileTyped;
 
 private:
     static std::optional<QString> take(std::deque<std::optional<QString>> &queue)
@@ -323,6 +328,51 @@ TEST_F(LoginTest, ChangingOwnPasswordNeedsTheCurrentOne)
     prompt.HasloOkClick();
     EXPECT_EQ(prompt.result(), QDialog::Accepted);
     EXPECT_EQ(prompt.acceptedPassword(), QStringLiteral("nowe"));
+}
+
+// An administrator sets another password for the user after the prompt read him: the password it
+// read logs in no more and changes nothing; a password set while the new one is typed is not
+// written over, nor AD's first password set on another desk while it is asked here.
+TEST_F(LoginTest, ThePasswordStoredWhenThePromptAnswersIsTheOneThatCounts)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"),
+            QStringLiteral("stare"));
+    db::Database administrator;
+    administrator.open(path);
+    core::dlgUserHaslo prompt(session);
+    prompt.setPasswordDatabase(&database);
+    prompt.setSymbol(QStringLiteral("JK"));
+    ASSERT_TRUE(core::ZapiszHaslo(administrator, QStringLiteral("JK"), QStringLiteral("inne")));
+    const auto stored = [this](const char *symbol) { return core::readLoginUser(database, QString::fromLatin1(symbol))->Haslo; };
+
+    prompt.txtHaslo->setText(QStringLiteral("stare"));
+    prompt.HasloOkClick();
+    EXPECT_NE(prompt.result(), QDialog::Accepted);
+    prompt.txtHaslo->setText(QStringLiteral("stare"));
+    prompter.newPasswords = {QStringLiteral("nowe")};
+    prompt.HasloZmienClick();
+    EXPECT_TRUE(prompter.newPasswordCaptions.isEmpty());
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("Błędne hasło, brak dostępu."),
+                                               QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło.")}));
+
+    dialogs.clear();
+    prompt.txtHaslo->setText(QStringLiteral("inne"));
+    prompter.whileTyped = [&] { core::ZapiszHaslo(administrator, QStringLiteral("JK"), QStringLiteral("trzecie")); };
+    prompt.HasloZmienClick();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Hasło zostało zmienione w innym oknie lub przez administratora "
+                                                             "po sprawdzeniu obowiązującego hasła. Nowe hasło nie zostało "
+                                                             "zapisane: podaj obowiązujące hasło i spróbuj ponownie.")});
+    EXPECT_TRUE(core::PasswordMatches(QStringLiteral("trzecie"), stored("JK")));
+
+    dialogs.clear();
+    prompter.newPasswords = {QStringLiteral("moje")};
+    prompter.whileTyped = [&] { core::ZapiszHaslo(administrator, QStringLiteral("AD"), QStringLiteral("pierwsze")); };
+    dialogs.queue(Button::Ok);  // the notice before the new password
+    EXPECT_FALSE(core::askNewAdminPassword(database, QStringLiteral("AD"), dialogs, prompter));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Hasło administratora programu (AD) zostało ustawione w innym oknie "
+                                                        "lub przez innego użytkownika. Zaloguj się tym hasłem."));
+    EXPECT_TRUE(core::PasswordMatches(QStringLiteral("pierwsze"), stored("AD")));
 }
 
 // AD without a password sets one at the prompt; the dialog hands it over without ever putting
