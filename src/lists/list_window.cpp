@@ -636,6 +636,12 @@ void ListWindow::trackSelection(const QItemSelection &selected, const QItemSelec
     if (m_selection.all() && !deselected.isEmpty()) {
         m_selection.clear();
         m_markedIdentities.clear();
+        // Leaving "every row": the rows still marked are those the grid's selection keeps (a click
+        // on a row of the whole list marked keeps it marked without selecting it anew).
+        for (const QItemSelectionRange &range : m_grid->selectionModel()->selection()) {
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                markRow(row);
+        }
     }
     for (const QModelIndex &index : deselected.indexes()) {
         if (index.column() == 0) {
@@ -649,12 +655,16 @@ void ListWindow::trackSelection(const QItemSelection &selected, const QItemSelec
             m_selection.selectAll();
             continue;
         }
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            m_selection.add(m_model->rowKey(row));
-            if (const std::optional<qint64> identity = shownIdentity(row))
-                m_markedIdentities.insert(markKey(m_model->rowKey(row)), {*identity, shownVersion(row)});
-        }
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            markRow(row);
     }
+}
+
+void ListWindow::markRow(int row)
+{
+    m_selection.add(m_model->rowKey(row));
+    if (const std::optional<qint64> identity = shownIdentity(row))
+        m_markedIdentities.insert(markKey(m_model->rowKey(row)), {*identity, shownVersion(row)});
 }
 
 void ListWindow::KarMarkAll()

@@ -366,6 +366,8 @@ private:
         QVariant version;
     };
     QHash<QString, MarkedShown> m_markedIdentities;
+    // Adds the row to the marked ones, with the identity and version its page read.
+    void markRow(int row);
     bool m_marking = false;
     std::function<bool()> m_escapeCheck;
     bool m_escapePressed = false;

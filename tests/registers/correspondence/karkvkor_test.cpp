@@ -300,11 +300,22 @@ TEST_F(KarKvkorTest, MarkedRowsGoToThePrintoutAndTheMissingOnesAreTold)
                                          "pokazuje teraz dokumenty takie, jakie są zapisane.")});
     EXPECT_EQ(str(list->model()->value(int(numbers().indexOf(QStringLiteral("5"))), KorDotyczy).toString()), "Nowy list");
 
-    // Every row marked: the printout takes the list's statement, not the rows one by one.
+    // Every row marked: the printout takes the list's statement, not the rows one by one. A click
+    // on a row of the whole list marked keeps that row alone marked, with its identity, and a
+    // click with Ctrl adds another.
     list->KarMarkAll();
     EXPECT_TRUE(list->KarMarkedRows(KorNumer).all);
-    list->markCurrent(0);
-    EXPECT_FALSE(list->KarMarkedRows(KorNumer).all);
+    list->markCurrent(int(numbers().indexOf(QStringLiteral("2"))));
+    marks->select(list->model()->index(int(numbers().indexOf(QStringLiteral("4"))), 0),
+                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const shell::MarkedRows two = list->KarMarkedRows(KorNumer);
+    EXPECT_FALSE(two.all);
+    QStringList marked2;
+    for (const shell::MarkedRow &row : two.rows) {
+        marked2 << row.text;
+        EXPECT_TRUE(row.identity);
+    }
+    EXPECT_EQ(marked2, (QStringList{"2", "4"}));
 }
 
 // Another desk replaced, moved or saved the entry the list shows (12, the last), before Delete or
