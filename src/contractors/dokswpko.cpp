@@ -11,6 +11,7 @@
 #include "platform/ui/colours.h"
 #include "shell/kartoteka.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -347,6 +348,21 @@ void dokSWPKO::WpiszSWKON(qint32 indkon)
         if (m_env.list.errorShow)
             m_env.list.errorShow(windowTitle() + QStringLiteral(":WpiszSWKON"));
     }
+}
+
+void dokSWPKO::BaseChange()
+{
+    m_silentClose = true;
+    close();
+}
+
+void dokSWPKO::closeEvent(QCloseEvent *event)
+{
+    if (!m_silentClose && !askChanges()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void dokSWPKO::keyPressEvent(QKeyEvent *event)

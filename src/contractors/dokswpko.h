@@ -32,9 +32,10 @@ public:
     // ---- the record editor protocol ----
     // A new representative belongs to no contractor until one is chosen.
     bool openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner) override;
-    // The editor closes without a question.
+    // The changes question, then the editor closes; false when it stays open.
     bool closeWithQuestion() override { return close(); }
-    void BaseChange() override { close(); }
+    // Another database is open: the editor closes without a question and saves nothing.
+    void BaseChange() override;
     // Empties every box for a new representative of the group (the picker's New).
     void startEmpty(const QVariant &group);
 
@@ -65,6 +66,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The close box asks about unsaved changes as "Anuluj" does; Cancel keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -83,6 +86,7 @@ private:
     qint32 m_id = 0;
     lists::RowVersion m_loaded;  // the representative as loaded, for the save's check
     qint32 m_aktIndkon = 0;
+    bool m_silentClose = false;
 
     QTabWidget *tabSWPKO = nullptr;
     QLineEdit *txtIndpko = nullptr;

@@ -5,6 +5,7 @@
 #include "core/sys_reg.h"
 #include "core/tray_icon.h"
 #include "shell/register_guards.h"
+#include "shell/user_window.h"
 #include "platform/ui/twips.h"
 #include "shell/working_state.h"
 
@@ -249,12 +250,10 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
         else if (QApplication::activeWindow() == this)
             handBackInput(this);
     });
+    followUserWindow();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
         QWidget *active = QApplication::activeWindow();
-        if (focus == nullptr || active == nullptr)
-            return;
-        m_lastActive = active;
-        if (!m_handBack.isNull())
+        if (focus != nullptr && active != nullptr && !m_handBack.isNull())
             handBackInput(active);
     });
 

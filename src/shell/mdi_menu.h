@@ -299,15 +299,15 @@ private:
     std::unique_ptr<QPrinter> m_printer;  // the printer and page chosen under "&Drukarkę..."
     AutoRefreshCounter m_refresh;
     QString m_helpFile;
-    // The program's window that had the input last, and across a minimise: the one that had it
-    // then, to get it back once the main window is back, and the pickers the minimise hid, with
-    // where they stood.
-    QPointer<QWidget> m_lastActive;
+    // Across a minimise: the window the user worked in, to get the input back once the main
+    // window is back, the pickers the minimise hid, with where they stood, and the other windows
+    // that were shown, to come back with it.
     QPointer<QWidget> m_activeAtMinimise;
     QPointer<QWidget> m_handBack;
     QTimer m_handBackTime;  // while the window manager's answers to a restore may come
     int m_handBackTicks = 0;
     QList<std::pair<QPointer<QWidget>, QPoint>> m_hiddenByMinimise;
+    QList<QPointer<QWidget>> m_shownAtMinimise;
     bool m_minimised = false;
     bool m_registered = false;
     bool m_closing = false;

@@ -8,6 +8,7 @@
 #include "core/tray_icon.h"
 #include "platform/ui/busy_cursor.h"
 #include "shell/kartoteka.h"
+#include "shell/user_window.h"
 #include "shell/working_state.h"
 
 #include <QApplication>
@@ -161,7 +162,12 @@ void mdiMenu::windowStateChanged()
     if (isMinimized()) {
         if (!m_minimised) {
             m_minimised = true;
-            m_activeAtMinimise = m_lastActive;
+            m_activeAtMinimise = windowUserWorksIn(this);
+            m_shownAtMinimise.clear();
+            for (QWidget *shown : QApplication::topLevelWidgets()) {
+                if (shown != this && shown->isVisible() && shown->windowType() != Qt::Popup && shown->windowType() != Qt::ToolTip)
+                    m_shownAtMinimise.append(shown);
+            }
         }
         {
             ui::BusyCursor busy;
@@ -191,6 +197,15 @@ void mdiMenu::bringBackAfterMinimise()
         window->move(stood);
         window->show();
     }
+    // The window manager brings back the windows it minimised with the main window, but for one
+    // whose owner was hidden meanwhile (an editor opened from a picker): out of sight, with no
+    // place in the task bar, it would stay minimised.
+    for (const QPointer<QWidget> &window : std::exchange(m_shownAtMinimise, {})) {
+        if (!window.isNull() && window->isVisible() && window->isMinimized()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+        }
+    }
     // The window manager gives the input to the main window it brings back, before or after
     // this, and at times to the window the user was in first and to the main window after: for a
     // moment, or until the user clicks or types, the main window hands it on whenever it gets it.
@@ -211,11 +226,12 @@ void mdiMenu::bringBackAfterMinimise()
 void mdiMenu::handBackInput(QWidget *active)
 {
     const QPointer<QWidget> window = m_handBack;
-    if (window.isNull() || !window->isVisible() || window->isMinimized() || (active != this && active != window)) {
+    if (window.isNull() || !window->isVisible() || (active != this && active != window)) {
         stopHandBack();
         return;
     }
-    if (active == window)
+    // A window still minimised is on its way back with the main window: it is looked at again.
+    if (active == window || window->isMinimized())
         return;
     QTimer::singleShot(0, window.data(), [window] {
         if (!window.isNull() && window->isVisible() && !window->isMinimized()) {

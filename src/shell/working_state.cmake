@@ -8,4 +8,5 @@ korvelin_add_library(kv_shell_state
         list_popup.cpp list_popup.h
         child_activation.cpp child_activation.h
         grid_selection.cpp grid_selection.h
+        user_window.cpp user_window.h
     LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)

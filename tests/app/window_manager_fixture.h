@@ -148,6 +148,33 @@ public:
     // Asks the window manager to minimise the window, as its title bar's button does, and to
     // bring it back, as its task list does.
     void minimise(const QWidget &window) { send(window.winId(), atom("WM_CHANGE_STATE"), {3}); }
+    // A point of the window's title bar near its left end, where the title stands, as the window
+    // manager draws it.
+    QPoint titleBar(const QWidget &window)
+    {
+        const std::vector<quint32> extents = property(window.winId(), atom("_NET_FRAME_EXTENTS"));
+        const int top = extents.size() == 4 ? int(extents[2]) : 0;
+        return frameOf(window).topLeft() + QPoint(60, top / 2);
+    }
+    // The window manager's frame around the window, on the screen.
+    QRect frameOf(const QWidget &window)
+    {
+        xcb_window_t frame = xcb_window_t(window.winId());
+        for (;;) {
+            auto *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, frame), nullptr);
+            const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_NONE);
+            std::free(tree);
+            if (parent == XCB_NONE || parent == m_root)
+                break;
+            frame = parent;
+        }
+        auto *reply = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, frame), nullptr);
+        const QRect found = reply ? QRect(reply->x, reply->y, reply->width + 2 * reply->border_width,
+                                          reply->height + 2 * reply->border_width)
+                                  : QRect();
+        std::free(reply);
+        return found;
+    }
     void activate(const QWidget &window) { send(window.winId(), atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
     void activate(quint32 window) { send(window, atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
     // The window the window manager gives the input to.

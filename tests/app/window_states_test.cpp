@@ -2,6 +2,8 @@
 // manager: each comes back as it was, with the input where the user left it.
 #include "window_manager_fixture.h"
 
+#include "lists/dlgznajdz.h"
+
 namespace kv::app {
 namespace {
 
@@ -222,6 +224,7 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
     }
     m_other = x.otherProgram();
     startShown();
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
     const auto stored = [this](const QString &sql) { return database().scalar(sql).toString().toStdString(); };
     // Each opens its window, types into it and calls awayAndBack with what closes it; then
     // checks what the closing kept.
@@ -248,6 +251,22 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
         }
     };
     const QString question = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+    // "Nowy" of the shown picker `pickerName` opens the editor `editorName`, `name` is typed into
+    // its first field, and it comes back; closing it asks about what was typed. The picker closes.
+    const auto pickersNewEditor = [&](const Way &way, const char *pickerName, const char *editorName, const QString &name) {
+        auto *picker = window().windows().findAs<contractors::RecordListBase>(QString::fromLatin1(pickerName));
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(waitFor([&] { return shownByManager(*picker); }));
+        picker->cmdNowy_Click();
+        QWidget *editor = window().windows().find(QString::fromLatin1(editorName));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitFor([&] { return shownByManager(*editor) && QApplication::activeWindow() == editor; }));
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        awayAndBack(*editor, way, [&] { closeAnswering(*editor, ui::Button::No); });
+        EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the editor went";
+        EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+        picker->close();
+    };
     int entries = 0;
     const Case cases[] = {
         {"a dictionary opened by Insert in the other documents' editor",
@@ -293,6 +312,45 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
              awayAndBack(*picker, way, [picker] { picker->close(); });
              EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the picker went";
              closeAnswering(*letter, ui::Button::No);
+         }},
+        {"the contractor editor opened by \"Nowy\" in the picker of a letter's editor",
+         [&](const Way &way) {
+             registers::dokKVKOR *letter = newLetter();
+             ASSERT_NE(letter, nullptr);
+             letter->cmdWpiszKon->click();
+             pickersNewEditor(way, "dajSWKON", "dokSWKON", QStringLiteral("Drukarnia"));
+             closeAnswering(*letter, ui::Button::No);
+         }},
+        {"the representative editor opened by \"Nowy\" in the representative picker of a note's editor",
+         [&](const Way &way) {
+             openCalendar();
+             window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"))->cmdNowy->click();
+             auto *note = window().windows().findAs<scheduler::dokKVTER>(QStringLiteral("dokKVTER"));
+             ASSERT_NE(note, nullptr);
+             ASSERT_TRUE(waitFor([&] { return shownByManager(*note); }));
+             note->cmdWpiszPrzed->click();
+             pickersNewEditor(way, "dajSWPKO", "dokSWPKO", QStringLiteral("Nowak"));
+             closeAnswering(*note, ui::Button::No);
+         }},
+        {"\"Znajdź\" of the correspondence list",
+         [&](const Way &way) {
+             openLetters();
+             window().runCommand(QStringLiteral("mnuKarZnajdz"));
+             auto *search = window().windows().findAs<lists::dlgZnajdz>(QStringLiteral("dlgZnajdz"));
+             ASSERT_NE(search, nullptr);
+             ASSERT_TRUE(waitFor([&] { return shownByManager(*search) && QApplication::activeWindow() == search; }));
+             search->txtSzukaj->setFocus();
+             QTest::keyClicks(search->txtSzukaj, QStringLiteral("Faktura"));
+             awayAndBack(*search, way, [search] { search->close(); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the search went";
+         }},
+        {"the print dialog of the contractors' list",
+         [&](const Way &way) {
+             reports::rapPrint *print = contractorsPrint();
+             ASSERT_NE(print, nullptr);
+             ASSERT_TRUE(waitFor([&] { return shownByManager(*print) && QApplication::activeWindow() == print; }));
+             awayAndBack(*print, way, [print] { print->close(); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the print dialog went";
          }},
         {"a letter's editor",
          [&](const Way &way) {
