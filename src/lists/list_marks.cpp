@@ -53,12 +53,15 @@ void ListWindow::tellMarkedRowsMissing(const QList<shell::MarkedRow> &missing, c
     try {
         for (qsizetype i = 0; i < told; ++i) {
             const shell::MarkedRow &row = missing.at(i);
-            // The version its page read, by which a row saved since is told so.
+            // The version its page read, by which a row saved since is told so: a marked row's,
+            // or the current row's, which a printout of it alone took.
             QVariant version;
             for (const MarkedShown &kept : std::as_const(m_markedIdentities)) {
                 if (row.identity && kept.identity == *row.identity)
                     version = kept.version;
             }
+            if (version.isNull() && row.identity && shownIdentity(currentRow()) == row.identity)
+                version = shownVersion(currentRow());
             const ShownRow shown = shownInRegister(table, kind, registerId, row.text, row.identity, version, versionExpression);
             const StoredRow stored = loadShownRow(command, shown, {});
             const bool last = i == told - 1 && told == missing.size();

@@ -170,9 +170,10 @@ public:
     // `table` by its register and number, with the identity and version its page read.
     ShownRow shownRow(int row, const VersionedTable &table, qint32 registerId, const QString &number,
                       RowKind kind = RowKind::Document) const;
-    // After a printout of the marked rows (KarMarkedRowsMissing): tells the user what became of
-    // each of the missing ones, documents or notes (`kind`) of `table` in the register, since the
-    // list read it, ending in `notDone`; then the list is read again.
+    // After a printout of the marked rows, or of the current row alone (KarMarkedRowsMissing):
+    // tells the user what became of each of the missing ones, documents or notes (`kind`) of
+    // `table` in the register, since the list read it, ending in `notDone`; then the list is read
+    // again.
     void tellMarkedRowsMissing(const QList<shell::MarkedRow> &missing, const QString &notDone, const VersionedTable &table,
                                qint32 registerId, RowKind kind = RowKind::Document);
     // Opens an editor on the row ("Popraw", "Duplikuj"): `open` hands the identity the row's page

@@ -55,6 +55,7 @@ ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
     input.database = env.database;
     input.params = &dialog.params;
     input.parRap = [&dialog](int number) { return dialog.parRap(number); };
+    input.currentIdentity = dialog.CurrentIdentity;
     input.list = [&env](const QString &name) -> std::optional<ListSource> {
         const auto *window = env.windows ? env.windows->findAs<shell::Kartoteka>(name) : nullptr;
         const grid::ListQuery *query = window ? window->KarQuery() : nullptr;

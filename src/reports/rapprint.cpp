@@ -624,6 +624,7 @@ rapPrint *ReportPrint(PrintEnvironment env, QWidget *owner, const shell::ReportR
         dialog->MasSzabDok = request.documentCode;
         dialog->MasSzabRap = request.reportCode;
         dialog->ParRap = request.parRap;
+        dialog->CurrentIdentity = request.currentIdentity;
         if (request.documentCode.isEmpty()) {
             dialog->toolRap[0]->setEnabled(false);
             for (QToolButton *button : {dialog->toolRap[1], dialog->toolRap[2]}) {

@@ -51,6 +51,8 @@ public:
     QString MasSzab;
     // ParRap1 to ParRap8; a parameter the opener left out is missing (nullopt).
     std::array<std::optional<QVariant>, 8> ParRap;
+    // The opener's current row's identity, as its list read it (ReportRequest::currentIdentity).
+    std::optional<qint64> CurrentIdentity;
     QVariant parRap(int number) const;
 
     // The parameters and the templates' papers and column descriptions of the kind shown.

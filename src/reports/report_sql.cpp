@@ -224,34 +224,54 @@ QVariant parRap(const ReportInput &in, int number) { return in.parRap ? in.parRa
 // The rows the correspondence list's user marked (ParRap7).
 shell::MarkedRows markedEntries(const ReportInput &in) { return parRap(in, 7).value<shell::MarkedRows>(); }
 
-// The marked entries as a condition on the list's statement: none where every row is marked; the
-// marked ones by their numbers and the identities the list read (an entry stored under a marked
+// The documents of a register's list as a printout of rows the user pointed at finds them.
+struct PointedDocuments {
+    const char16_t *numberColumn;
+    const char16_t *identityColumn;
+    const char16_t *window;  // the list that tells what became of a row not found
+};
+constexpr PointedDocuments kPointedEntries{u"kvkor.Numer", u"kvkor.Ident", u"karKVKOR"};
+constexpr PointedDocuments kPointedOtherDocuments{u"kvupo.Numer", u"kvupo.Ident", u"karKVUPO"};
+
+// The marked rows as a condition on the list's statement: none where every row is marked; the
+// marked ones by their numbers and the identities the list read (a document stored under a marked
 // number since is not taken for it), each of which the printout then checks it printed.
-grid::Condition markedCondition(const shell::MarkedRows &marked, ReportQuery &q)
+grid::Condition markedCondition(const shell::MarkedRows &marked, const PointedDocuments &documents, ReportQuery &q)
 {
     if (marked.all)
         return {};
-    MarkedCheck check{QStringLiteral("kvkor.Ident"), {}, QStringLiteral("karKVKOR")};
+    const QString identityColumn = QString::fromUtf16(documents.identityColumn);
+    MarkedCheck check{identityColumn, {}, QString::fromUtf16(documents.window)};
     for (const shell::MarkedRow &row : marked.rows) {
         if (row.identity)
             check.rows << row;
     }
     if (!check.rows.isEmpty())
         q.marked = check;
-    return shell::GridSelectedShown(marked.rows, QStringLiteral("kvkor.Numer"), QStringLiteral("kvkor.Ident"));
+    return shell::GridSelectedShown(marked.rows, QString::fromUtf16(documents.numberColumn), identityColumn);
 }
 
-// The rows of a list that "Z" names: the marked rows (ParRap7), else the current row's number
-// (ParRap2), else none.
-grid::Condition pointedEntries(const ReportInput &in, const QString &numberColumn, ReportQuery &q)
+// The list's current row alone, under its number, checked as a marked row is: a document stored
+// under its number since the list read it is not printed for it, the user is told.
+grid::Condition currentCondition(const ReportInput &in, const QString &number, const PointedDocuments &documents,
+                                 ReportQuery &q)
+{
+    shell::MarkedRows current;
+    current.rows << shell::MarkedRow{number, in.currentIdentity};
+    return markedCondition(current, documents, q);
+}
+
+// The rows of the correspondence list that "Z" names: the marked rows (ParRap7), else the current
+// row (ParRap2), else none.
+grid::Condition pointedEntries(const ReportInput &in, ReportQuery &q)
 {
     const shell::MarkedRows marked = markedEntries(in);
     if (!marked.isEmpty())
-        return markedCondition(marked, q);
+        return markedCondition(marked, kPointedEntries, q);
     const QString current = text(parRap(in, 2));
     if (current.isEmpty())
         return kNoRow;
-    return {numberColumn + QStringLiteral(" = ?"), {current}};
+    return currentCondition(in, current, kPointedEntries, q);
 }
 
 // A row id from an opener's parameter: "Z" with no current row names none.
@@ -300,7 +320,7 @@ void correspondenceList(ReportInput &in, const QString &t, const ParamSql &ps, c
     s.from(query);
     s.where(query);
     if (pointedRows(in))
-        s.add(pointedEntries(in, QStringLiteral("kvkor.Numer"), q));
+        s.add(pointedEntries(in, q));
     else
         s.add(ps.conditions, ps.values);
     s.order = listOrder(query);
@@ -421,23 +441,28 @@ void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &li
         s.from(query);
         s.where(query);
         if (pointed)
-            s.add(markedCondition(marked, q));
+            s.add(markedCondition(marked, kPointedEntries, q));
         s.order = listOrder(query);
     } else if (current.isEmpty()) {
         // No current entry: nothing to print.
         s.columns = {QStringLiteral("0")};
         s.add(kNoRow);
     } else {
+        // The current entry's envelope, where the entry is stored as the list read it: to the
+        // contractor the list showed in it (with the first of his representatives) or to the name
+        // and address typed in it, with its shipment kind and the subject the list showed.
         q.firstPageOnly = true;
-        const QString kind = QStringLiteral(
-            "(SELECT swrpp.Nazwa FROM kvkor INNER JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp WHERE kvkor.Indrko = ? AND "
-            "kvkor.Numer = ?)");
-        const db::Params entry{text(parRap(in, 1)).toLongLong(), current};
+        s.table = QStringLiteral("kvkor");
+        s.joins = QStringLiteral("LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp");
+        s.add(QStringLiteral("kvkor.Indrko = ?"), {text(parRap(in, 1)).toLongLong()});
+        s.add(currentCondition(in, current, kPointedEntries, q));
+        const QString kind = QStringLiteral("swrpp.Nazwa");
         if (contractorOk && contractor > 0) {
             s.columns = contractorAddress(QStringLiteral("swgko.Nazwa")) << kRepresentative << kind << QStringLiteral("?");
-            contractorTables(s);
-            s.columnValues = entry;
-            s.columnValues << text(parRap(in, 6));
+            s.joins += QStringLiteral(" CROSS JOIN swkon INNER JOIN swgko ON swgko.Indgko = swkon.Indgko LEFT JOIN swpko ON "
+                                      "swpko.Indkon = swkon.Indkon");
+            s.subIdentity = QStringLiteral("swpko.rowid");
+            s.columnValues = {text(parRap(in, 6))};
             s.add(QStringLiteral("swkon.Indkon = ?"), {contractor});
         } else {
             QStringList columns{QStringLiteral("0"), QStringLiteral("1")};
@@ -448,9 +473,7 @@ void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &li
                 columns << QStringLiteral("''");
             columns << kind << QStringLiteral("?");
             s.columns = columns;
-            s.columnValues = {text(parRap(in, 4)), text(parRap(in, 5))};
-            s.columnValues += entry;
-            s.columnValues << text(parRap(in, 6));
+            s.columnValues = {text(parRap(in, 4)), text(parRap(in, 5)), text(parRap(in, 6))};
         }
     }
     s.into(q);
@@ -632,10 +655,12 @@ void otherDocument(ReportInput &in, ReportQuery &q)
         "kvupo.Indkon, kvupo.Osokon, kvupo.Idekon, kvupo.Nazkon, kvupo.Adrkon, kvupo.Uwagi, kvupo.Indoso, kvupo.Tresc "
         "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu"));
     const QString number = text(parRap(in, 2));
-    if (number.isEmpty())
+    if (number.isEmpty()) {
         s.add(kNoRow);
-    else
-        s.add(QStringLiteral("kvupo.Indrup = ? AND kvupo.Numer = ?"), {text(parRap(in, 1)).toLongLong(), number});
+    } else {
+        s.add(QStringLiteral("kvupo.Indrup = ?"), {text(parRap(in, 1)).toLongLong()});
+        s.add(currentCondition(in, number, kPointedOtherDocuments, q));
+    }
     s.into(q);
 }
 

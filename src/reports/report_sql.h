@@ -65,6 +65,8 @@ struct ReportInput {
     ReportParams *params = nullptr;  // read back from the grid; RPUPO's typed name gains its "*"
     // The opener's ParRap1 to ParRap8 by number; invalid when left out.
     std::function<QVariant(int number)> parRap;
+    // The identity of the opener's current row as its list read it, where it read one.
+    std::optional<qint64> currentIdentity;
     // The query of the open list window of that name ("karKVKOR"); nothing when it is not open.
     std::function<std::optional<ListSource>(const QString &windowName)> list;
     QDate today;  // days past a deadline or payment date

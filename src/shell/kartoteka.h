@@ -119,9 +119,9 @@ public:
             marked.rows << MarkedRow{text, std::nullopt};
         return marked;
     }
-    // A printout of the marked rows found these of them no longer among the list's rows: the
-    // user is told what became of them, ending in `notDone` (what the printout left undone), and
-    // the list is read again.
+    // A printout of the marked rows (or of the current row alone) found these of them no longer
+    // among the list's rows: the user is told what became of them, ending in `notDone` (what the
+    // printout left undone), and the list is read again.
     virtual void KarMarkedRowsMissing(const QList<MarkedRow> &missing, const QString &notDone)
     {
         (void)missing, (void)notDone;

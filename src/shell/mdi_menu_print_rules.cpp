@@ -25,6 +25,12 @@ QVariant currentValue(const Kartoteka *window, const QString &field)
     return window ? window->KarCurrentValue(field) : QVariant();
 }
 
+// The current row's document as the list read it: its printout alone takes it only so.
+std::optional<qint64> currentIdentity(const Kartoteka *window)
+{
+    return window ? window->KarCurrentIdentity() : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ReportRequest> printRequest(const QString &caption, const Kartoteka *window,
@@ -66,6 +72,7 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         // The marked entries, with the identities the list read: the printout of the marked rows
         // takes them, or the whole list where every row is marked.
         r.parRap[6] = QVariant::fromValue(window ? window->KarMarkedRows(1) : MarkedRows{});
+        r.currentIdentity = currentIdentity(window);
         return r;
     }
     if (caption == u"Dokumenty zakupu") {
@@ -77,6 +84,7 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         ReportRequest r = request(QStringLiteral("DOUPO"), QStringLiteral("KVUPO"), printCaption);
         r.parRap[0] = registers.upo;
         r.parRap[1] = currentText(window, 1);
+        r.currentIdentity = currentIdentity(window);
         return r;
     }
     return std::nullopt;

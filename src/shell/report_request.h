@@ -20,6 +20,9 @@ struct ReportRequest {
     QString reportCode;    // selects the report and list templates
     QString caption;       // the print dialog's caption
     std::array<std::optional<QVariant>, 8> parRap;  // ParRap1 to ParRap8
+    // The identity of the list's current row as its page read it: a printout of that row alone
+    // takes the row stored under its number only where it is this one.
+    std::optional<qint64> currentIdentity;
     int noShow = 0;        // 0: show the dialog
 };
 

@@ -97,6 +97,7 @@ protected:
         input.database = &db;
         input.params = &params;
         input.parRap = [this](int n) { return parRap.value(n); };
+        input.currentIdentity = currentIdentity;
         input.list = [this](const QString &name) -> std::optional<ListSource> {
             if (!lists.contains(name))
                 return std::nullopt;
@@ -181,6 +182,7 @@ protected:
     db::Database db;
     ReportParams params;
     QHash<int, QVariant> parRap;
+    std::optional<qint64> currentIdentity;  // the current row's, as its list read it
     QHash<QString, ListSource> lists;
 };
 
@@ -308,6 +310,17 @@ TEST_F(ReportSqlTest, CorrespondenceEnvelopeAddressesEntriesContractorsOrTypedNa
               sorted({"Acme|Anna|Polecony|Umowa", "Acme|Jan|Polecony|Umowa"}));
     // One envelope goes to the printer, whatever the contractor's representatives.
     EXPECT_TRUE(build(QStringLiteral("rapKVDOK1")).firstPageOnly);
+    // The entry the list read, by its identity: checked as printed; another stored under its
+    // number since gives no envelope.
+    currentIdentity = db.scalar(QStringLiteral("SELECT Ident FROM kvkor WHERE Indrko = 1 AND Numer = '10'")).toLongLong();
+    EXPECT_EQ(rows(QStringLiteral("rapKVDOK1"), {7, 23}).size(), 2);
+    const std::optional<MarkedCheck> check = build(QStringLiteral("rapKVDOK1")).marked;
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->rows.size(), 1);
+    EXPECT_EQ(check->window, QStringLiteral("karKVKOR"));
+    currentIdentity = *currentIdentity + 1;
+    EXPECT_TRUE(rows(QStringLiteral("rapKVDOK1"), {7}).isEmpty());
+    currentIdentity.reset();
     // Without a contractor: the typed name and address.
     parRap[3] = 0;
     parRap[4] = QStringLiteral("Zenon O'Neil");

@@ -213,6 +213,11 @@ void karKVUPO::openShown(shell::EditorMode mode)
         });
 }
 
+void karKVUPO::KarMarkedRowsMissing(const QList<shell::MarkedRow> &missing, const QString &notDone)
+{
+    tellMarkedRowsMissing(missing, notDone, upoDocumentVersions(), activeRegister());
+}
+
 void karKVUPO::mnuDuplikuj_Click()
 {
     if (!cmdNowy->isEnabled() || currentRow() < 0 || refusedAsViewOnly())

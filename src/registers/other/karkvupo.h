@@ -62,6 +62,7 @@ public:
     void cmdPopraw_Click() override;
     void mnuDuplikuj_Click() override;
     void cmdUsun_Click() override;
+    void KarMarkedRowsMissing(const QList<shell::MarkedRow> &missing, const QString &notDone) override;
 
     // The captions and the visible columns of the active register.
     void ShowRegisterColumns() override;
