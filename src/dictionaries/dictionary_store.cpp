@@ -330,8 +330,10 @@ bool DictionaryStore::Zapisz()
             db::Transaction transaction(database);
             // The entry shown, as it was shown: not another entry saved under its key since it was
             // deleted, nor a change saved since by another user that the user was not asked about.
-            if (!m_newEntry && !m_row.holds())
+            if (!m_newEntry && !m_row.holds()) {
+                markReplaced(inSet, params);
                 throw NotAsShown();
+            }
             rs.update();
             // The entry as this save left it is the one shown now.
             if (!m_newEntry)
@@ -425,12 +427,14 @@ void DictionaryStore::Usun()
             // delete it), and the rules read from it as it is stored.
             m_row.agreed = {};
             notAsShown = !m_row.holds();
+            db::Params params;
+            const QString where =
+                shownOnly ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params) : keyWhere(key, params);
+            if (notAsShown)
+                markReplaced(where, params);
             if (!notAsShown && d.deleteGuard)
                 refusal = d.deleteGuard(m_services.database, key);
             if (!notAsShown && !refusal) {
-                db::Params params;
-                const QString where =
-                    shownOnly ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params) : keyWhere(key, params);
                 m_services.database.execute(QStringLiteral("DELETE FROM ") + d.table + QStringLiteral(" WHERE ") + where,
                                             params);
                 transaction.commit();
@@ -471,6 +475,15 @@ void DictionaryStore::Usun()
         m_services.dictionaryChanged(d.dictionary());
     m_saveEnabled = false;
     Odczyt();
+}
+
+void DictionaryStore::markReplaced(const QString &where, const db::Params &params)
+{
+    if (m_row.notAsShown && m_row.notAsShown->fate.kind == lists::RowFate::Kind::Deleted
+        && m_services.database.scalar(QStringLiteral("SELECT 1 FROM ") + m_description.table + QStringLiteral(" WHERE ") + where,
+                                      params)
+               .isValid())
+        m_row.notAsShown->fate.kind = lists::RowFate::Kind::Replaced;
 }
 
 void DictionaryStore::nameShown()

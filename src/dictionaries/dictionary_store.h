@@ -154,6 +154,10 @@ private:
     void applyRights();
     bool readOnly() const;
     ui::Button askToSave();
+    // In a write's transaction that found the entry shown gone from its rowid: where "WHERE ..."
+    // (its code, `where` with `params`) finds another entry stored under its code now, it is told as
+    // replaced. (One that took its rowid too is told so by its identity.)
+    void markReplaced(const QString &where, const QList<QVariant> &params);
     // "Wpis " and the key of the entry the frame shows, for what the user is told about it.
     // The entry shown named by its code, as the messages name it.
     void nameShown();

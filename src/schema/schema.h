@@ -25,7 +25,10 @@ constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
 //   4  an index of the representatives and of the contractors with an e-mail address in the order
 //      of the export dialog's list of addressees (addressees.h).
 //   5  the row identity of the database's users (dboso), given to every user stored.
-constexpr int kStructureStep = 5;
+//   6  the row identity of the entries of the dictionaries whose codes are typed (VAT rates,
+//      payment terms, currencies, statistical classes, purchase document kinds, accounting
+//      markers, holidays, periods), given to every entry stored.
+constexpr int kStructureStep = 6;
 
 // The tables, by owner (each group in its own source file).
 QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp

@@ -1,8 +1,12 @@
 // The seventeen dictionaries. Dictionary names are not unique: two entries of one name may
 // stand. A deletion is refused
 // only where a register's foreign key names the dictionary (see the register tables).
+// An entry whose code the user types may be deleted and made again under its code, and take the
+// old entry's rowid: such a table carries a row identity, by which a window that showed the old
+// entry tells the new one apart. A counter is never given again.
 
 #include "schema/schema.h"
+#include "schema/table_builders.h"
 
 namespace kv::schema {
 
@@ -33,6 +37,7 @@ TableDef dboko()
         col::byte(QStringLiteral("Miesiac"), true),
         col::integer(QStringLiteral("Rok"), true),
         col::text(QStringLiteral("nazwa"), 20),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Rok"), QStringLiteral("Miesiac")};
     return t;
@@ -46,6 +51,7 @@ TableDef swdns()
     t.columns = {
         col::date(QStringLiteral("data"), true),
         col::text(QStringLiteral("nazwa"), 30),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("data")};
     return t;
@@ -67,6 +73,7 @@ TableDef swdni()
     t.columns = {
         col::longInt(QStringLiteral("Inddni"), true),
         col::text(QStringLiteral("nazwa"), 30),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Inddni")};
     return t;
@@ -82,6 +89,7 @@ TableDef swvat()
         col::text(QStringLiteral("nazwa"), 30),
         col::dbl(QStringLiteral("wartosc"), true),
         col::yesNo(QStringLiteral("Wymksp")),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indvat")};
     return t;
@@ -95,6 +103,7 @@ TableDef swwal()
     t.columns = {
         col::text(QStringLiteral("Indwal"), 3, true, false),
         col::text(QStringLiteral("nazwa"), 20),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indwal")};
     return t;
@@ -117,6 +126,7 @@ TableDef swwks()
         col::text(QStringLiteral("Indprg"), 2, true, false),
         col::text(QStringLiteral("Indwks"), 3, true, false),
         col::text(QStringLiteral("nazwa"), 30),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indprg"), QStringLiteral("Indwks")};
     return t;
@@ -133,6 +143,7 @@ TableDef swdza()
         col::yesNo(QStringLiteral("DokVAT")),
         col::yesNo(QStringLiteral("Ksiega")),
         col::yesNo(QStringLiteral("RejVAT")),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Inddok")};
     return t;
@@ -154,6 +165,7 @@ TableDef swksp()
     t.columns = {
         col::text(QStringLiteral("Indksp"), 10, true, false),
         col::text(QStringLiteral("nazwa"), 50),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indksp")};
     return t;

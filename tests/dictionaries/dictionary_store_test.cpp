@@ -433,5 +433,61 @@ TEST_F(DictionaryTest, DeletingTheLastEntryLeavesTheFrameEmpty)
     EXPECT_TRUE(s.values().at(0).toString().isEmpty());
 }
 
+// Another desk deletes the entry shown, the only one of its dictionary, and makes it again under
+// the same code: the new entry takes the old one's place in the table. "Zapisz", even with a Yes
+// ready for a question, and "Usuń" leave it as the other desk stored it, say it is another entry
+// and show it.
+TEST_F(DictionaryTest, AnEntryMadeAgainUnderItsCodeIsNotTakenForTheOneShown)
+{
+    const struct {
+        const char *window;
+        const char *insert;  // the entry, its name bound
+        const char *code;    // as the messages name it
+    } dictionaries[] = {
+        {"sloSWVAT", "INSERT INTO swvat (Indvat, nazwa, wartosc) VALUES ('23', ?, 23)", "23"},
+        {"sloSWDNI", "INSERT INTO swdni (Inddni, nazwa) VALUES (14, ?)", "14"},
+        {"sloSWWAL", "INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', ?)", "EUR"},
+        {"sloSWKSP", "INSERT INTO swksp (Indksp, nazwa) VALUES ('01.1', ?)", "01.1"},
+        {"sloSWDZA", "INSERT INTO swdza (Inddok, nazwa) VALUES ('FV', ?)", "FV"},
+        {"sloSWWKS", "INSERT INTO swwks (Indprg, Indwks, nazwa) VALUES ('KV', 'K1', ?)", "K1"},
+        {"sloSWDNS", "INSERT INTO swdns (data, nazwa) VALUES ('2024-12-25', ?)", "2024-12-25"},
+        {"sloDBOKO", "INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (3, 2024, ?)", "3.2024"},
+    };
+    db::Database desk;
+    desk.open(path);
+    for (const auto &d : dictionaries) {
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(std::string(d.window) + (save ? " Zapisz" : " Usuń"));
+            DictionaryStore s = store(QString::fromLatin1(d.window));
+            const QString table = s.description().table;
+            db.execute(QStringLiteral("DELETE FROM ") + table);
+            db.execute(QString::fromLatin1(d.insert), {QStringLiteral("Wpis z okna")});
+            s.load();
+            int name = 0;
+            while (s.description().fields.at(name).field != u"nazwa")
+                ++name;
+            ASSERT_EQ(s.values().at(name + 1).toString(), QStringLiteral("Wpis z okna"));
+            desk.execute(QStringLiteral("DELETE FROM ") + table);
+            desk.execute(QString::fromLatin1(d.insert), {QStringLiteral("Inny wpis")});
+            dialogs.clear();
+            if (save) {
+                s.setValue(name + 1, QStringLiteral("Zmiana z okna"));
+                dialogs.queue(ui::Button::Yes);
+                EXPECT_FALSE(s.Zapisz());
+            } else {
+                s.Usun();
+            }
+            EXPECT_EQ(dialogs.messages().value(0),
+                      QStringLiteral("Wpis %1 został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go "
+                                     "w tym oknie, a pod jego kodem zapisano inny wpis. Nic nie zostało zmienione.")
+                          .arg(QString::fromLatin1(d.code)));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(nazwa) FROM ") + table).toString(), QStringLiteral("Inny wpis"));
+            EXPECT_EQ(s.values().at(name + 1).toString(), QStringLiteral("Inny wpis"));
+            EXPECT_EQ(s.state(), FrameState::Viewing);
+        }
+    }
+    EXPECT_TRUE(errors.reports.isEmpty());
+}
+
 }  // namespace
 }  // namespace kv::dictionaries::test

@@ -199,8 +199,8 @@ TEST_F(WindowTest, TypedKeysAndTheRateLimit)
     EXPECT_TRUE(rates->button(QStringLiteral("cmdZapisz"))->isEnabled());
 }
 
-// Another desk deletes the currency shown and saves a new one under its symbol, or saves a change
-// of it: "Usuń" and "Zapisz" write nothing over the row they did not show, say what happened and
+// Another desk deletes the currency shown, and may save a new one under its symbol, or saves a
+// change of it: "Usuń" and "Zapisz" write nothing over the row they did not show, say what happened and
 // show the row as stored now; a save asks before it writes over a change, and another desk's
 // write lock is told with "Ponów".
 TEST_F(WindowTest, SaveAndDeleteActOnlyOnTheEntryShown)
@@ -212,7 +212,11 @@ TEST_F(WindowTest, SaveAndDeleteActOnlyOnTheEntryShown)
         desk.execute(QStringLiteral("DELETE FROM swwal WHERE Indwal = 'EUR'"));
         desk.execute(QStringLiteral("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'Euro nowe')"));
     };
+    const auto remove = [&desk] { desk.execute(QStringLiteral("DELETE FROM swwal WHERE Indwal = 'EUR'")); };
     const auto change = [&desk] { desk.execute(QStringLiteral("UPDATE swwal SET nazwa = 'Euro B' WHERE Indwal = 'EUR'")); };
+    const QString replaced = QStringLiteral("Wpis EUR został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                            "otwarciu go w tym oknie, a pod jego kodem zapisano inny wpis. Nic nie zostało "
+                                            "zmienione.");
     const QString deleted = QStringLiteral("Wpis EUR został usunięty (przez innego użytkownika lub w innym oknie) po "
                                            "otwarciu go w tym oknie. Nic nie zostało zmienione.");
     const QString saved = QStringLiteral("Wpis EUR został zapisany przez innego użytkownika (lub w innym oknie) po "
@@ -224,8 +228,10 @@ TEST_F(WindowTest, SaveAndDeleteActOnlyOnTheEntryShown)
         QString told;
         const char *stored;  // the name of EUR afterwards
     } cases[] = {
-        {"delete of a replaced entry", replace, "cmdUsun", deleted, "Euro nowe"},
-        {"save of a replaced entry", replace, "cmdZapisz", deleted, "Euro nowe"},
+        {"delete of a replaced entry", replace, "cmdUsun", replaced, "Euro nowe"},
+        {"save of a replaced entry", replace, "cmdZapisz", replaced, "Euro nowe"},
+        {"delete of a deleted entry", remove, "cmdUsun", deleted, ""},
+        {"save of a deleted entry", remove, "cmdZapisz", deleted, ""},
         {"delete of a changed entry", change, "cmdUsun",
          saved + QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie."), "Euro B"},
         {"save of a changed entry, declined", change, "cmdZapisz",
