@@ -461,7 +461,7 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
         m_grid->horizontalScrollBar()->setValue(firstColumn);
         markCurrent(found >= 0 ? found : 0);
         if (found >= 0)
-            restorePosition(qMax(0, found - qMax(0, line)));
+            showOnLine(found, line);
         if (m_sums->isShown())
             computeSums();
         // The status bar shows the active list's filter: a list refreshed behind it (the
@@ -514,6 +514,16 @@ void ListWindow::restorePosition(int topRow)
     m_grid->verticalScrollBar()->setValue(topRow);
 }
 
+void ListWindow::showOnLine(int row, int line)
+{
+    restorePosition(qMax(0, row - qMax(0, line)));
+    // At the list's end the top row is cut so that the last one shows whole: counted as a whole
+    // line, it pushed a row under it partly past the bottom edge, the last row to a sliver.
+    QScrollBar *bar = m_grid->verticalScrollBar();
+    while (bar->value() < bar->maximum() && m_grid->rowViewportPosition(row) + m_grid->rowHeight(row) > m_grid->viewport()->height())
+        bar->setValue(bar->value() + 1);
+}
+
 void ListWindow::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data)
 {
     (void)data;
@@ -524,7 +534,7 @@ void ListWindow::KarRefreshRow(const QString &opcja, const QVariant &key, const 
     if (row >= 0) {
         markCurrent(row);
         if (opcja != u"Nowy" && line >= 0)
-            restorePosition(qMax(0, row - line));
+            showOnLine(row, line);
         else
             m_grid->scrollTo(m_model->index(row, 0));
     }

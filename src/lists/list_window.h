@@ -338,6 +338,8 @@ private:
     QVariantList rowValues(const QVariantList &key);
     QString addressLineOf(const QVariantList &row, bool everyRow) const;
     void restorePosition(int topRow);
+    // Shows the row `line` rows under the top one, whole.
+    void showOnLine(int row, int line);
 
     ListEnvironment m_env;
     QString m_name;

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,41 @@ TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
     list->moveToRegister(3, false);
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
     EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 3").toInt(), 1);
+}
+
+// A list at its end shows its last row whole and the top one cut. Read again with the last row
+// current, after "Popraw" or as a whole, it showed the cut row whole on top and the last row cut
+// to a sliver under it.
+TEST_F(ListWindowTest, TheLastRowStaysWholeWhenTheListIsReadAgainAtItsEnd)
+{
+    QTableView *grid = list->grid();
+    // Room for half a row more than whole rows.
+    const int height = grid->rowHeight(0);
+    list->resize(list->width(), list->height() + (height / 2 - grid->viewport()->height() % height + height) % height);
+    QCoreApplication::processEvents();
+    // Pixels of the last row under the grid's bottom edge.
+    const auto cut = [&] {
+        const QRect cell = grid->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+        return qMax(0, cell.bottom() + 1 - grid->viewport()->height());
+    };
+    QString last;
+    const std::pair<const char *, std::function<void()>> reads[] = {
+        {"Popraw", [&] { list->KarRefreshRow("Popraw", last); }},
+        {"KarRefresh", [&] { list->KarRefresh(true); }},
+    };
+    for (const auto &[name, read] : reads) {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(grid, &end);
+        last = list->KarCurrentText(0);
+        ASSERT_EQ(list->currentRow(), list->model()->rowCount() - 1);
+        ASSERT_EQ(cut(), 0);
+        ASSERT_LT(grid->rowViewportPosition(grid->rowAt(0)), 0) << "the top row is whole";
+        read();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->KarCurrentText(0), last) << name;
+        EXPECT_EQ(cut(), 0) << name;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
 
 TEST_F(ListWindowTest, RefreshKeepsTheCurrentRecordMarkedOrTakesTheFirstRow)
