@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/updates_frozen.h"
 #include "shell/clipboard.h"
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu_print_rules.h"
@@ -27,6 +28,7 @@
 #include <QToolBar>
 
 #include <exception>
+#include <optional>
 
 namespace kv::shell {
 
@@ -371,11 +373,17 @@ void mdiMenu::toggleSums()
         setChecked(QStringLiteral("mnuRSSumuj"), show);
         if (child)
             child->setFocus();
-        setUpdatesEnabled(false);
-        if (list && list->offersSums())
-            ignoringErrors([&] { list->KarSumuj(show); });
-        QApplication::processEvents();
-        setUpdatesEnabled(true);
+        {
+            // The list holds its drawing while its panes change. The main window is not held:
+            // held and let go around the change, it stayed as it was on the screen, without the
+            // sums row, until a click.
+            std::optional<ui::UpdatesFrozen> frozen;
+            if (child)
+                frozen.emplace(*child);
+            if (list && list->offersSums())
+                ignoringErrors([&] { list->KarSumuj(show); });
+            QApplication::processEvents();
+        }
         GridSumButtonSet();
     });
 }
