@@ -4,6 +4,7 @@
 #include "calendar_windows_fixture.h"
 #include "support/text.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -26,45 +27,91 @@ using kv::test::CalendarWindowsTest;
 
 namespace {
 
-// Presses the left button at the first point, moves the pointer through the others in small
-// steps and releases it at the last one, from a thread of its own with a connection of its own to
-// the X server, while the test's thread runs the program's events (and the drag loop among them).
+// Counts the pointer's events (moves, presses and releases, of the core protocol or of the input
+// extension) as the program takes them in from the X server.
+class PointerEventsTaken : public QAbstractNativeEventFilter {
+public:
+    PointerEventsTaken()
+    {
+        if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_connection_t *c = x11->connection();
+            const char name[] = "XInputExtension";
+            if (xcb_query_extension_reply_t *r = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr)) {
+                m_input = r->present ? r->major_opcode : 0;
+                std::free(r);
+            }
+        }
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~PointerEventsTaken() override { qGuiApp->removeNativeEventFilter(this); }
+    PointerEventsTaken(const PointerEventsTaken &) = delete;
+    PointerEventsTaken &operator=(const PointerEventsTaken &) = delete;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_generic_event_t *>(message);
+        switch (e->response_type & ~0x80) {
+        case XCB_MOTION_NOTIFY:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE: ++count; break;
+        case XCB_GE_GENERIC: {
+            // The input extension's button press (4), release (5) and motion (6).
+            const auto *g = reinterpret_cast<const xcb_ge_generic_event_t *>(e);
+            if (m_input != 0 && g->extension == m_input && g->event_type >= 4 && g->event_type <= 6)
+                ++count;
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+    std::atomic<int> count = 0;
+
+private:
+    quint8 m_input = 0;
+};
+
+// Presses the left button at the first point, moves the pointer through the others in steps and
+// releases it at the last one, from a thread of its own with a connection of its own to the X
+// server, while the test's thread runs the program's events (and the drag loop among them). Each
+// event is sent once the program has taken in the one before, so that none is merged with the
+// next and every point of the path is seen.
 void dragAlong(const QList<QPoint> &path)
 {
+    PointerEventsTaken taken;
     std::atomic<bool> done = false;
-    std::thread pointer([&path, &done] {
+    std::thread pointer([&path, &done, &taken] {
         xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-        const auto move = [c, root](const QPoint &p) {
-            xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, qint16(p.x()), qint16(p.y()), 0);
-            xcb_flush(c);
+        // Sends the event and waits until the program has taken it in (a move to where the
+        // pointer already is gives none: the wait ends after a bound).
+        const auto send = [c, &taken](uint8_t kind, uint8_t detail, xcb_window_t window, const QPoint &p) {
+            const int before = taken.count.load();
+            xcb_test_fake_input(c, kind, detail, XCB_CURRENT_TIME, window, qint16(p.x()), qint16(p.y()), 0);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (taken.count.load() == before && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
-        const auto button = [c](bool down) {
-            xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            xcb_flush(c);
-        };
+        const auto move = [&send, root](const QPoint &p) { send(XCB_MOTION_NOTIFY, 0, root, p); };
+        const auto button = [&send](bool down) { send(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_NONE, {}); };
         move(path.first());
-        pause(150);
         button(true);
-        pause(150);
         QPoint at = path.first();
         for (const QPoint &next : path.mid(1)) {
             const int steps = std::max(1, int(std::hypot(next.x() - at.x(), next.y() - at.y()) / 8));
-            for (int i = 1; i <= steps; ++i) {
+            for (int i = 1; i <= steps; ++i)
                 move(at + (next - at) * i / steps);
-                pause(15);
-            }
             at = next;
-            pause(100);
         }
-        pause(200);
         button(false);
-        pause(200);
         xcb_disconnect(c);
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 60000));
     pointer.join();
     // The program has taken in the release, and the drop with it.
     EXPECT_TRUE(QTest::qWaitFor(
