@@ -6,7 +6,12 @@
 #include <QChar>
 #include <QVarLengthArray>
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include <string_view>
 
@@ -24,6 +29,8 @@ enum ReadTrait : quint8 {
     kUpper = 1 << 2,
     kVowel = 1 << 3,
     kDigit = 1 << 4,
+    kPolishOnly = 1 << 5,  // a letter of Polish alone: ą ę ł ń ś ź ż
+    kSlavicOnly = 1 << 6,  // one Czech, Slovak or the South Slavic languages write and Polish does not: š ž č ř ě ů ť ď ň ľ ĺ ŕ đ
 };
 
 // What a byte is whichever page reads it.
@@ -56,6 +63,8 @@ Traits makeTraits()
     static constexpr std::u16string_view kPolishLetters = u"łŁęĘńŃćĆżŻ";
     static constexpr std::u16string_view kCzechSlovakLetters = u"řŘěĚůŮčČňŇďĎĺĹŕŔôÔäÄýÝ";
     static constexpr std::u16string_view kNeutral = u"óÓ";
+    static constexpr std::u16string_view kPolishOnlyLetters = u"ąĄęĘłŁńŃśŚźŹżŻ";
+    static constexpr std::u16string_view kSlavicOnlyLetters = u"šŠžŽčČřŘěĚůŮťŤďĎňŇľĽĺĹŕŔđĐ";
     Traits t;
     for (int b = 0; b < 256; ++b) {
         bool letter = false;
@@ -74,6 +83,10 @@ Traits makeTraits()
                     r |= kUpper;
                 if (kVowels.find(c) != std::u16string_view::npos)
                     r |= kVowel;
+                if (kPolishOnlyLetters.find(c) != std::u16string_view::npos)
+                    r |= kPolishOnly;
+                if (kSlavicOnlyLetters.find(c) != std::u16string_view::npos)
+                    r |= kSlavicOnly;
             }
         }
         quint16 &bt = t.byte[b];
@@ -107,6 +120,21 @@ const Traits &traits()
 }
 
 enum class Language { None, Polish, CzechSlovak, Foreign };
+
+// The first byte beyond ASCII from `p` on, or `end`: eight bytes at a time.
+const unsigned char *nextBeyondAscii(const unsigned char *p, const unsigned char *end)
+{
+    while (end - p >= 8) {
+        quint64 bytes;
+        std::memcpy(&bytes, p, 8);
+        if (const quint64 high = bytes & 0x8080808080808080ULL; high != 0)
+            return p + (std::countr_zero(qFromLittleEndian(high)) >> 3);
+        p += 8;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p;
+}
 
 // What the byte at `p` is whichever page reads it, in its line from `begin`: "ć" after "vi" is
 // no Polish letter, but the ending of a Serbian or Croatian name ("Boškovića", "Petrović").
@@ -216,8 +244,8 @@ bool betweenLetters(const unsigned char *p, const Word &w)
 // A sign of Windows-1250 by a word's edge ("®Złota", "Złota®", "µl") whose ISO-8859-2 letter no word
 // of the languages an office meets writes there: "Ą" starting a word (but in the
 // forms of "ąkły"), "Ś" starting a word before a consonant Polish does not write after it, "Ź" but
-// before r, l, d; a Polish letter in a Czech, Slovak or foreign word, a Czech or Slovak one in a
-// Polish word or one with letters Czech and Slovak do not write.
+// before r, l, d, g; a Polish letter in a Czech, Slovak or foreign word, a Czech or Slovak one in a
+// word with letters Czech and Slovak do not write (a Polish word is told by the word's readings).
 bool letterMisfitsByWord(const unsigned char *p, const Word &w)
 {
     const unsigned char b = *p;
@@ -230,14 +258,14 @@ bool letterMisfitsByWord(const unsigned char *p, const Word &w)
     });
     const bool foreignWord = w.language == Language::CzechSlovak || w.language == Language::Foreign;
     if (polishLetter && foreignWord) {
-        // Polish writes "ą" ending a foreign name it declines ("Bélą", "Méridą"), but not after the
-        // vowels that end Czech, Slovak and Hungarian ones ("Vargová", "Győző")
+        // Polish writes "ą" ending a foreign name it declines ("Bélą", "Méridą"), but not after a
+        // vowel ("Vargová", "Győző", "Tímea")
         if (b != 0xB1 || p + 1 != w.end)
             return true;
         const char16_t before = p > w.at ? readingOf(kIso, p[-1]) : u' ';
-        return std::u16string_view(u"áéýőűöü").find(before) != std::u16string_view::npos;
+        return std::u16string_view(u"áéýőűöüaouyAOUY").find(before) != std::u16string_view::npos;
     }
-    if (czechLetter && (w.language == Language::Polish || notCzech))
+    if (czechLetter && notCzech)
         return true;
     // at a word's start before a small letter (acronyms write capitals before anything)
     if (p != w.at || p + 1 >= w.end || p[1] >= 0x80 || !(readAt(kIso, p + 1, w) & kLower))
@@ -251,7 +279,7 @@ bool letterMisfitsByWord(const unsigned char *p, const Word &w)
     case 0xB6:
         return std::string_view("clmnprw").find(next) == std::string_view::npos && !(readAt(kIso, p + 1, w) & kVowel);
     case 0xAC:
-        return std::string_view("rld").find(next) == std::string_view::npos && !(readAt(kIso, p + 1, w) & kVowel);
+        return std::string_view("rldg").find(next) == std::string_view::npos && !(readAt(kIso, p + 1, w) & kVowel);
     default:
         return false;
     }
@@ -351,13 +379,17 @@ struct LineWeight {
     int open = 0;
     // Bytes that only the language of the file can tell: in a word and a line of no language.
     int undecided = 0;
+    // Words whose only evidence is an ISO-8859-2 letter by their edge that Windows-1250 reads as a sign.
+    int edgeWords = 0;
     // The line's language by the letters both pages write alike.
     Language language = Language::None;
+    bool c1 = false;  // a byte 0x80-0x9F
 };
 
 // A word's verdicts as onWord is told them.
 constexpr int kOpenWord = 2;
 constexpr int kUndecidedWord = 3;
+constexpr int kEdgeWord = 4;
 
 // What the line tells; with `kVotes` false only which page reads it as no text, the spelling and
 // language of its words left alone.
@@ -370,27 +402,30 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
     LineWeight weight;
     LineFacts facts;
     LetterCount lineLetters;
-    bool differs = false;
     bool guillemets[2] = {false, false};
-    for (const unsigned char *p = begin; p < end; ++p) {
+    // The bytes the pages read otherwise, where the words that tell anything stand.
+    QVarLengthArray<const unsigned char *, 32> differing;
+    for (const unsigned char *p = nextBeyondAscii(begin, end); p < end; p = nextBeyondAscii(p + 1, end)) {
         const unsigned char b = *p;
-        if (b < 0x80)
-            continue;
         const quint16 bt = byteAt(t, p, begin);
         if (bt & kNoText) {
             // A byte neither page reads: the line tells nothing.
             weight.noText[kWindows] = weight.noText[kIso] = true;
+            weight.c1 = true;
             return weight;
         }
-        if (bt & kNoIsoText)
+        if (bt & kNoIsoText) {
             weight.noText[kIso] = true;
-        differs |= (bt & kDiffers) != 0;
+            weight.c1 = true;
+        }
+        if (bt & kDiffers)
+            differing.append(p);
         guillemets[0] |= b == 0xAB;
         guillemets[1] |= b == 0xBB;
         lineLetters.add(bt);
     }
     weight.language = lineLetters.language();
-    if (!differs)
+    if (differing.isEmpty())
         return weight;
     facts.pairedGuillemets = guillemets[0] && guillemets[1];
     facts.language = weight.language;
@@ -399,26 +434,35 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
     // Only the words that hold a byte the pages read otherwise tell anything: each is taken from
     // such a byte, back to its start and on to its end.
     const unsigned char *p = begin;
-    while (p < end) {
-        if (!(t.byte[*p] & kDiffers)) {
-            ++p;
-            continue;
-        }
-        const unsigned char *start = p;
+    for (const unsigned char *at : differing) {
+        if (at < p)
+            continue;  // in the word weighed last
+        const unsigned char *start = at;
         while (start > begin && (t.byte[start[-1]] & kInWord))
             --start;
         Word w{start, start};
         LetterCount letters;
         int letterCount[2] = {0, 0};
+        quint8 kinds[2] = {0, 0};
         while (w.end < end && (t.byte[*w.end] & kInWord)) {
             const quint16 bt = byteAt(t, w.end, begin);
             letters.add(bt);
             w.digit |= (t.read[0][*w.end] & kDigit) != 0;
-            for (int page : {kWindows, kIso})
+            // (a foreign name starting with its own letter takes Polish endings: "Škodą")
+            const quint8 kindsHere = w.end == w.at ? quint8(~kSlavicOnly) : quint8(0xFF);
+            for (int page : {kWindows, kIso}) {
                 letterCount[page] += (t.read[page][*w.end] & kLetter) ? 1 : 0;
+                kinds[page] |= t.read[page][*w.end] & kindsHere;
+            }
             ++w.end;
         }
         p = w.end;
+        // A reading with a letter only Polish writes and, after its first letter, one Polish never
+        // does ("Śnienabieranš", "mšż") is no word of any language: the pages' readings of the word
+        // tell as a spelling.
+        bool mixed[2];
+        for (int page : {kWindows, kIso})
+            mixed[page] = (kinds[page] & (kPolishOnly | kSlavicOnly)) == (kPolishOnly | kSlavicOnly);
         // The word's language where its letters tell Polish, Czech or Slovak, else its line's; letters
         // of other languages tell only where nothing else does.
         w.language = letters.language();
@@ -430,20 +474,19 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
                 language = facts.language;
         }
         int told = -1;  // the last verdict: kWindows, kIso, kOpenWord or kUndecidedWord
+        bool byEdge = false;  // a sign by the word's edge whose other letter fits
         for (const unsigned char *q = w.at; q < w.end; ++q) {
             if (!(t.byte[*q] & kDiffers))
                 continue;
             // The letters of the word beside this byte, in each reading.
             for (int page : {kWindows, kIso})
                 w.letters[page] = letterCount[page] - ((t.read[page][*q] & kLetter) ? 1 : 0) > 0;
-            // A sign between letters reads as no text; one by a word's edge only where the other page's
-            // letter fits the word there.
-            // A case break of the other page's letter tells more than a sign by a word.
+            // A sign between letters reads as no text, and so does a case break; a case break of the
+            // other page's letter tells more than a sign by a word.
             const bool sign = signInWord(q, w, facts);
             const bool between = betweenLetters(q, w);
-            const bool edgeMisfit = sign && !between && (letterMisfitsByWord(q, w) || microUnit(q, w));
             const bool notIso = caseBreak(kIso, q, w);
-            const bool notWindows = (sign && (between || (!edgeMisfit && !notIso))) || caseBreak(kWindows, q, w);
+            const bool notWindows = (sign && between) || caseBreak(kWindows, q, w);
             if (notWindows != notIso) {
                 weight.noText[notWindows ? kWindows : kIso] = true;
                 if (!kVotes && weight.noText[kWindows] && weight.noText[kIso])
@@ -451,12 +494,21 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
                 told = notWindows ? kIso : kWindows;
                 continue;
             }
-            if constexpr (!kVotes)
+            // Once a page reads the line as no text only the other page's reading can tell more.
+            if (!kVotes || weight.noText[kWindows] || weight.noText[kIso])
                 continue;
-            const bool spellsNotWindows = noSpelling(kWindows, q, w);
-            const bool spellsNotIso = noSpelling(kIso, q, w) || microUnit(q, w) || edgeMisfit;
             // a letter alone or a sign alone ("¦" or "Ś" between two words): no language tells
             const bool lone = w.end - w.at == 1 && *q != 0xA1 && (t.read[kIso][*q] & kLetter) && !(t.read[kWindows][*q] & kLetter);
+            // A sign by a word's edge whose other page's letter fits the word there ("¦przechwalał",
+            // "Erzsébet±" or "Świat", "ideą") may be either: it tells ISO-8859-2 only weakly.
+            const bool edge = sign && !between && !notIso && !lone;
+            const bool edgeMisfit = edge && (letterMisfitsByWord(q, w) || microUnit(q, w) || mixed[kIso]);
+            if (edge && !edgeMisfit) {
+                byEdge = true;
+                continue;
+            }
+            const bool spellsNotWindows = noSpelling(kWindows, q, w) || mixed[kWindows];
+            const bool spellsNotIso = noSpelling(kIso, q, w) || microUnit(q, w) || edgeMisfit || mixed[kIso];
             Verdict verdict = Verdict::None;
             if (lone) {
                 verdict = byLanguage(*q, language) == Verdict::None ? Verdict::None : Verdict::Open;
@@ -500,6 +552,11 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
                 break;
             }
         }
+        // A word whose only evidence is a letter by its edge counts as such.
+        if (byEdge && (told < 0 || told == kUndecidedWord)) {
+            ++lower.edgeWords;
+            told = kEdgeWord;
+        }
         if (told >= 0)
             onWord(QByteArrayView(reinterpret_cast<const char *>(w.at), w.end - w.at), told);
     }
@@ -511,13 +568,14 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
         weight.spellingVotes[kIso] = lower.spellingVotes[kIso];
         weight.open = lower.open;
         weight.undecided = lower.undecided;
+        weight.edgeWords = lower.edgeWords;
     }
     return weight;
 }
 
 }  // namespace
 
-void PageJudgement::weigh(QByteArrayView line)
+bool PageJudgement::weigh(QByteArrayView line)
 {
     struct Told {
         QByteArrayView word;
@@ -535,12 +593,22 @@ void PageJudgement::weigh(QByteArrayView line)
     const int textPage = w.noText[kWindows] == w.noText[kIso] ? -1 : w.noText[kWindows] ? kIso : kWindows;
     if (textPage >= 0)
         ++textLines[textPage];
+    // The words that told, the first few of each kind (a file repeats its words: no copy is made
+    // of one kept already).
+    const auto keep = [this](QList<QByteArray> &list, QByteArrayView word) {
+        if (std::any_of(list.cbegin(), list.cend(), [word](const QByteArray &kept) { return kept == word; }))
+            return;
+        if (list.size() >= kPageWords)
+            moreWords = true;
+        else
+            list.append(word.toByteArray());
+    };
     if (w.noText[kWindows] || w.noText[kIso]) {
         for (const Told &t : told) {
-            if (t.verdict == textPage && votedWords[textPage].size() < kPageWords && !votedWords[textPage].contains(t.word.toByteArray()))
-                votedWords[textPage].append(t.word.toByteArray());
+            if (t.verdict == textPage && votedWords[textPage].size() < kPageWords)
+                keep(votedWords[textPage], t.word);
         }
-        return;
+        return w.c1;
     }
     votes[kWindows] += w.votes[kWindows];
     votes[kIso] += w.votes[kIso];
@@ -548,18 +616,15 @@ void PageJudgement::weigh(QByteArrayView line)
     spellingVotes[kIso] += w.spellingVotes[kIso];
     open += w.open;
     undecided += w.undecided;
+    edgeWords += w.edgeWords;
     for (const Told &t : told) {
-        QList<QByteArray> &list = t.verdict == kOpenWord        ? openWords
-                                  : t.verdict == kUndecidedWord ? undecidedWords
-                                                                : votedWords[t.verdict];
-        if (list.size() >= kPageWords) {
-            moreWords = true;
-        } else {
-            const QByteArray word = t.word.toByteArray();
-            if (!list.contains(word))
-                list.append(word);
-        }
+        keep(t.verdict == kOpenWord        ? openWords
+             : t.verdict == kUndecidedWord ? undecidedWords
+             : t.verdict == kEdgeWord      ? edgeWordList
+                                           : votedWords[t.verdict],
+             t.word);
     }
+    return false;
 }
 
 ImportEncodingFound PageJudgement::found() const
@@ -569,7 +634,9 @@ ImportEncodingFound PageJudgement::found() const
     found.reason = EncodingReason::Language;
     QList<QByteArray> named;
     // The strongest evidence decides, a weaker one raises no doubt against it: a language's vote
-    // yields to a spelling, and both to the lines only one page reads as text.
+    // yields to a spelling, and both to the lines only one page reads as text. A letter by a word's
+    // edge that the other page reads as a sign is the weakest: it tells the page alone only in two
+    // words or more, and leaves it in doubt against as few votes of a language for the other.
     if (textLines[kWindows] > 0 || textLines[kIso] > 0) {
         const int page = textLines[kIso] > textLines[kWindows] ? kIso : kWindows;
         found.encoding = page == kIso ? ImportEncoding::Iso88592 : ImportEncoding::Windows1250;
@@ -578,11 +645,15 @@ ImportEncodingFound PageJudgement::found() const
     } else if (votes[kWindows] > 0 || votes[kIso] > 0) {
         const bool bySpelling = spellingVotes[kWindows] > 0 || spellingVotes[kIso] > 0;
         const int *told = bySpelling ? spellingVotes : votes;
-        found.doubtful = told[kWindows] > 0 && told[kIso] > 0;
+        found.doubtful = told[kWindows] > 0 && (told[kIso] > 0 || (!bySpelling && edgeWords >= told[kWindows]));
         if (!found.doubtful && told[kIso] > 0)
             found.encoding = ImportEncoding::Iso88592;
-        named = found.doubtful ? votedWords[kWindows] + votedWords[kIso]
+        named = found.doubtful ? votedWords[kWindows] + votedWords[kIso] + edgeWordList
                                : votedWords[found.encoding == ImportEncoding::Iso88592 ? kIso : kWindows];
+    } else if (edgeWords > 0) {
+        found.encoding = ImportEncoding::Iso88592;
+        found.doubtful = edgeWords < 2;
+        named = edgeWordList;
     } else {
         // In a file whose lines are mostly Czech, Slovak or South Slavic and none Polish, a byte no
         // language of its word or line tells ("Bartoš": "ą" or "š") is left open as well.

@@ -335,11 +335,13 @@ bool latinLetterCode(char32_t c)
 }
 
 // The letters of Latin Extended-B and of the phonetic and modifier blocks that living languages
-// write: Azerbaijani "Ə ə", Vietnamese "Ơ ơ Ư ư", Romanian "Ș ș Ț ț", the Croatian digraphs, the
-// tones of pinyin, "ɔ ɛ" of African alphabets, the apostrophes and the spacing accents.
+// write: Azerbaijani "Ə ə", Vietnamese "Ơ ơ ư", Romanian "Ș ș Ț ț", the Croatian digraphs, the
+// tones of pinyin, "ɔ ɛ" of African alphabets, the apostrophes and the spacing accents. Not "Ư",
+// whose bytes are "ĆŻ" of Polish capitals in both pages ("BOGAĆŻE"): it is out of place where
+// they read so.
 bool livingLetter(char32_t c)
 {
-    return c == 0x18F || c == 0x192 || c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0
+    return c == 0x18F || c == 0x192 || c == 0x1A0 || c == 0x1A1 || c == 0x1B0
            || (c >= 0x1C4 && c <= 0x1DC) || c == 0x1E6 || c == 0x1E7 || (c >= 0x218 && c <= 0x21B) || c == 0x254
            || c == 0x259 || c == 0x25B || c == 0x2BB || c == 0x2BC || c == 0x2C6 || c == 0x2C7 || c == 0x2C9
            || (c >= 0x2D8 && c <= 0x2DD);
@@ -715,12 +717,8 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
     ImportLineReader reader(device);
     QByteArrayView line;
     bool tooLong = false;
-    // The page is judged from every 8-bit line of the first thousand, and one in sixteen after them:
-    // a file of ten thousand lines or a hundred megabytes costs little more to judge than it costs
-    // to read, and still from all over the file.
-    constexpr int kWeighedEach = 1000;
-    constexpr int kWeighedAfter = 16;
-    int toWeigh = 0;
+    // The page is judged from every 8-bit line of the file: only the words that hold a byte the two
+    // pages read otherwise are looked at closer, the rest is a scan of the bytes.
     int utf8Lines = 0;
     int eightBitLines = 0;
     bool damaged = false;  // a line of UTF-8 letters with bytes of none
@@ -736,9 +734,8 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
         if (!valid && text::firstBeyondAsciiBroken(line)) {
             ++eightBitLines;
             broken = true;
-            c1 = c1 || std::any_of(line.begin(), line.end(), [](char c) { return (c & 0xE0) == 0x80; });
-            if (!c1 && (++toWeigh <= kWeighedEach || toWeigh % kWeighedAfter == 0))
-                judgement.weigh(line);
+            if (!c1)
+                c1 = judgement.weigh(line);
             continue;
         }
         const text::Utf8Line utf8 = text::utf8LineOf(line, !valid);
@@ -747,7 +744,7 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
             damaged |= !valid;
             c1 |= utf8.c1;
             // a line that is not valid UTF-8 tells the page all the same
-            if (!valid && !c1 && (++toWeigh <= kWeighedEach || toWeigh % kWeighedAfter == 0))
+            if (!valid && !c1)
                 judgement.weigh(line);
             continue;
         }
@@ -755,7 +752,7 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
         broken |= !valid;
         // Bytes 0x80-0x9F tell Windows-1250; until they do, the words tell the page.
         c1 |= utf8.c1;
-        if (!c1 && (++toWeigh <= kWeighedEach || toWeigh % kWeighedAfter == 0))
+        if (!c1)
             judgement.weigh(line);
     }
     device.reset();
@@ -776,7 +773,7 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
     }
     page.page = page.encoding;
     page.byChance = !broken;
-    // Whether a line weighed reads as text only in the page not found.
+    // Whether a line reads as text only in the page not found.
     page.linesOfOtherPage = c1 || judgement.textLines[page.encoding == ImportEncoding::Iso88592 ? 0 : 1] > 0;
     return page;
 }

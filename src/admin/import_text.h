@@ -104,6 +104,10 @@ struct PageJudgement {
     // words that hold them.
     int undecided = 0;
     QList<QByteArray> undecidedWords;
+    // Words whose only evidence is an ISO-8859-2 letter by their edge that Windows-1250 reads as a
+    // sign ("Świat" or "¦wiat", "ideą" or "ide±"), and the first few of them.
+    int edgeWords = 0;
+    QList<QByteArray> edgeWordList;
     bool moreWords = false;
     // The lines by the letters both pages write alike: Polish ones (ł ę ń ć ż), Czech and Slovak
     // ones (ř ě ů č ň ď ĺ ŕ ô ä ý, č of the South Slavic languages too).
@@ -111,15 +115,17 @@ struct PageJudgement {
     int czechSlovakLines = 0;
     int linesBeyondAscii = 0;  // the lines weighed
 
-    // Weighs one line of the file.
-    void weigh(QByteArrayView line);
+    // Weighs one line of the file; true where it holds a byte 0x80-0x9F (no text in ISO-8859-2).
+    bool weigh(QByteArrayView line);
     // The page of the file: the page of the lines only it reads as text, where there are any (the
     // lines of the other page are left out and named when the file is read), in doubt when a
     // spelling points to the other page in any other line; else the page spelling points to, or
-    // where no spelling tells, the page language points to, in doubt when they point both ways;
-    // else Windows-1250, in doubt when a byte was left open (or only a language could tell it in
-    // a file whose lines are mostly Czech, Slovak or South Slavic and none Polish). A page in doubt
-    // names the words that told or were left open.
+    // where no spelling tells, the page language points to, in doubt when they point both ways or
+    // when the words told by a letter at their edge are at least as many as the language's votes
+    // for Windows-1250; else ISO-8859-2 where two words or more are told by such a letter, in
+    // doubt where one is; else Windows-1250, in doubt when a byte was left open (or only a
+    // language could tell it in a file whose lines are mostly Czech, Slovak or South Slavic and
+    // none Polish). A page in doubt names the words that told or were left open.
     ImportEncodingFound found() const;
 };
 

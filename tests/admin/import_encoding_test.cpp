@@ -100,7 +100,8 @@ TEST_F(ImportTest, AnEncodingChosenByHandReadsEveryLineInIt)
                              "wierszy: 2."));
     dialogs.clear();
 
-    // ISO-8859-2 read in Windows-1250: "CZĘ¦CI" and "¬RÓDŁO" read as no text
+    // ISO-8859-2 read in Windows-1250: "CZĘ¦CI" reads as no text ("¬RÓDŁO" may be a sign before a
+    // word)
     QStringEncoder iso("ISO-8859-2");
     w = simulated(iso.encode(QStringLiteral("CZĘŚCI SAMOCHODOWE,a\r\nŹRÓDŁO,b\r\nKraków,c\r\n")));
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
@@ -113,7 +114,7 @@ TEST_F(ImportTest, AnEncodingChosenByHandReadsEveryLineInIt)
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().at(0).endsWith(QStringLiteral(
         "albo wybierz kodowanie ISO-8859-2.\nWiersze pliku wyglądają na zapisane w kodowaniu ISO-8859-2, a odczytano je "
-        "w kodowaniu Windows-1250: ich litery mogą być zniekształcone. Numery wierszy: 1, 2.")))
+        "w kodowaniu Windows-1250: ich litery mogą być zniekształcone. Numery wierszy: 1.")))
         << qPrintable(dialogs.messages().at(0));
     dialogs.clear();
 
@@ -132,7 +133,8 @@ TEST_F(ImportTest, AnEncodingChosenByHandReadsEveryLineInIt)
 
 // Polish capital pairs such as "ÓŁ", "ÓŻ" and "ĘŚ" written in a single-byte page are valid UTF-8
 // by chance ("SPӣDZIELNIA", "PODRӯY", "CZʌCI"): each word is read in the page it was written in,
-// alone in its file and among the others, in capitals and in small letters.
+// alone in its file and among the others, in capitals and in small letters. Alone in its file,
+// "ciężą" of ISO-8859-2 is "cięż±" in Windows-1250, a sign after a word: the page is asked.
 TEST_F(ImportTest, PolishWordsReadInThePageTheyWereWrittenIn)
 {
     const QStringList words{
@@ -154,7 +156,14 @@ TEST_F(ImportTest, PolishWordsReadInThePageTheyWereWrittenIn)
         QByteArray all = "Firma,0\r\n";
         for (int i = 0; i < words.size(); ++i) {
             SCOPED_TRACE(qPrintable(words.at(i)));
-            expectRead(line(words.at(i), i), {words.at(i)});
+            if (std::strcmp(name, "ISO-8859-2") == 0 && words.at(i) == u"ciężą") {
+                auto w = askedAbout(line(words.at(i), i), QStringLiteral("„cięż±” lub „ciężą”"));
+                chooseEncoding(*w, QStringLiteral("ISO-8859-2"));
+                EXPECT_EQ(rowsOf(*w).value(0).cells.value(0), words.at(i));
+                dialogs.clear();
+            } else {
+                expectRead(line(words.at(i), i), {words.at(i)});
+            }
             all += line(words.at(i), i);
         }
         expectRead(all, QStringList{QStringLiteral("Firma")} + words);
@@ -299,30 +308,44 @@ TEST_F(ImportTest, ASpreadsheetsUnicodeTextIsReadAsUtf16)
 
 // Czech names in ISO-8859-2 used to be found as Windows-1250 ("©koda", "®iľka", "Peąek"): a sign
 // within a word, or "ą" after a vowel, is not what an office writes, and the page that reads
-// letters there wins, for a file of one name and for the names together.
+// letters there wins, for a file of one name and for the names together. A capital that Windows-1250
+// reads as a sign before a word ("©koda") may be either, and alone in its file leaves the page to
+// the user.
 TEST_F(ImportTest, CzechNamesInIso88592AreFoundAsIso88592)
 {
-    const QStringList czech{QStringLiteral("Škoda Auto a.s."), QStringLiteral("Žižka"), QStringLiteral("Pešek"),
-                            QStringLiteral("Kuťák"), QStringLiteral("Šťastný a syn")};
-    QStringEncoder iso("ISO-8859-2");
-    const auto expectRead = [&](const QByteArray &file, const QStringList &expected) {
-        EXPECT_EQ(readQuietly(file, expected), QStringLiteral("ISO-8859-2"));
+    const struct {
+        QString name;
+        QString asked;  // the words the question names where the name alone leaves the page in doubt
+    } czech[] = {
+        {QStringLiteral("Škoda Auto a.s."), QStringLiteral("„©koda” lub „Škoda”")},
+        {QStringLiteral("Žižka"), QStringLiteral("„®iľka” lub „Žižka”")},
+        {QStringLiteral("Pešek"), {}},
+        {QStringLiteral("Kuťák"), {}},
+        {QStringLiteral("Šťastný a syn"), QStringLiteral("„©»astný” lub „Šťastný”")},
     };
+    QStringEncoder iso("ISO-8859-2");
     QByteArray all;
-    for (const QString &name : czech) {
-        SCOPED_TRACE(qPrintable(name));
-        const QByteArray line = QByteArray(iso.encode(name)) + ",CZ\r\n";
-        expectRead(line, {name});
+    QStringList names;
+    for (const auto &c : czech) {
+        SCOPED_TRACE(qPrintable(c.name));
+        const QByteArray line = QByteArray(iso.encode(c.name)) + ",CZ\r\n";
+        if (c.asked.isEmpty())
+            EXPECT_EQ(readQuietly(line, {c.name}), QStringLiteral("ISO-8859-2"));
+        else
+            askedAbout(line, c.asked);
         all += line;
+        names << c.name;
     }
-    expectRead(all, czech);
+    EXPECT_EQ(readQuietly(all, names), QStringLiteral("ISO-8859-2"));
 }
 
 // The Polish words whose "ą" follows a vowel ("Ideą", "Koreą", "statuą", "nieąkły"), begins them
 // ("ąkły", "Ą") or whose "ź" stands before a vowel ("Dźina") used to be taken for ISO-8859-2 in
 // Windows-1250 ("Fundacja z Ideš", "Wšska" stored with a success message) and the other way
 // round, and to be left out when the page was chosen by hand. Each reads exactly in both pages:
-// in a file of contractors, alone in its file, and in the page chosen by hand.
+// in a file of contractors, alone in its file, and in the page chosen by hand (alone, a form whose
+// only telling letter the other page reads as a sign by it, "Ideą" or "Ide±", is found in its page
+// and asked about).
 TEST_F(ImportTest, PolishWordFormsReadExactlyInBothPages)
 {
     QFile sample(QStringLiteral(KV_IMPORT_SAMPLES "/polish_forms.txt"));
@@ -400,11 +423,11 @@ TEST_F(ImportTest, CzechAndSlovakNamesReadInTheirPage)
         QString name;
         const char *askedIn;  // the page in which the name alone leaves its page in doubt
     } names[] = {
-        {QStringLiteral("Škoda Auto a.s."), nullptr}, {QStringLiteral("Růžička"), nullptr},
+        {QStringLiteral("Škoda Auto a.s."), "ISO-8859-2"}, {QStringLiteral("Růžička"), nullptr},
         {QStringLiteral("Pešek"), nullptr},           {QStringLiteral("Aleš Novák"), "ISO-8859-2"},
         {QStringLiteral("Kuťák"), nullptr},           {QStringLiteral("Ľubica Kováčová"), nullptr},
         {QStringLiteral("Poľana"), "Windows-1250"},   {QStringLiteral("Ľudovít Štúr"), nullptr},
-        {QStringLiteral("Žilina"), nullptr},          {QStringLiteral("Dvořák a syn"), nullptr},
+        {QStringLiteral("Žilina"), "ISO-8859-2"},     {QStringLiteral("Dvořák a syn"), nullptr},
         {QStringLiteral("Tomáš Baťa"), nullptr},      {QStringLiteral("Košice"), nullptr},
         {QStringLiteral("Liptovský Mikuláš"), nullptr},
     };

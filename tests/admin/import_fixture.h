@@ -133,6 +133,22 @@ protected:
         dialogs.clear();
         return w->cmbEncoding->currentText();
     }
+    // Simulates the file, expecting the question of its page, which names `words` ("„A” lub „B”"
+    // as Windows-1250 and ISO-8859-2 read them), and no import until a page is chosen.
+    std::unique_ptr<admin::dlgImport> askedAbout(const QByteArray &file, const QString &words,
+                                                 QRadioButton *admin::dlgImport::*separator = nullptr)
+    {
+        auto w = simulated(file, separator);
+        EXPECT_FALSE(w->cmdImport->isEnabled());
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Nie można rozpoznać, czy plik jest zapisany w kodowaniu Windows-1250, czy "
+                                             "ISO-8859-2. Te słowa czyta się w nich różnie (Windows-1250 lub ISO-8859-2): ")
+                              + words
+                              + QStringLiteral(". Wybierz kodowanie pliku w polu „Kodowanie pliku”; import będzie możliwy "
+                                               "po tym wyborze.")});
+        dialogs.clear();
+        return w;
+    }
     // Reads the file again in the encoding chosen, as the combo's choice does.
     void chooseEncoding(admin::dlgImport &w, const QString &encoding)
     {

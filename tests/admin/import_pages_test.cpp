@@ -300,7 +300,7 @@ TEST_F(ImportTest, ASignByAWordDoesNotTurnThePage)
                           QStringLiteral("Firma©;x"), QStringLiteral("Mąka «Luksusowa»;x"), QStringLiteral("Zając ±5%;x")}},
         {"ISO-8859-2", {QStringLiteral("Gąska i Syn;;;00-950;Warszawa"), QStringLiteral("Kreska ˇ nad literą;x"),
                         QStringLiteral("Świętokrzyska ˇ;x")}},
-        {"ISO-8859-2", {QStringLiteral("Dvořák ˇ s.r.o.;;;602 00;Brno"), QStringLiteral("Škoda Auto a.s.;x")}},
+        {"ISO-8859-2", {QStringLiteral("Dvořák ˇ s.r.o.;;;602 00;Brno"), QStringLiteral("Škoda Auto a.s.;;;040 01;Košice")}},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(qPrintable(f.lines.join(u'|')));
@@ -310,6 +310,85 @@ TEST_F(ImportTest, ASignByAWordDoesNotTurnThePage)
         EXPECT_EQ(read.found.encoding, pageOf(f.page));
         EXPECT_EQ(read.rows, atLines(f.lines));
         EXPECT_EQ(read.skipped, QString());
+    }
+}
+
+// A sign of Windows-1250 glued to a word whose ISO-8859-2 letter fits the word there ("¦przechwalał"
+// or "Śprzechwalał", "Erzsébet±" or "Erzsébetą") turned a file of Windows-1250 into ISO-8859-2 and
+// was stored so without a word, among Polish rows as well, which were stored garbled with it. Such
+// a letter may as well be a sign: alone it leaves the page to the user, against the votes of the
+// file's other words it yields, and it tells ISO-8859-2 in two words or more. A reading no word has
+// ("Śnienabieranš": "Ś" of Polish with "š", which Polish does not write) is no reading at all.
+TEST_F(ImportTest, ALetterByAWordThatMayBeASignAloneLeavesThePageToTheUser)
+{
+    const struct {
+        const char *page;
+        QStringList lines;
+        QString asked;  // the words the question names; empty where the file tells its page
+    } files[] = {
+        {"windows-1250", {QStringLiteral("Firma ¦przechwalał;x")}, QStringLiteral("„¦przechwalał” lub „Śprzechwalał”")},
+        {"windows-1250", {QStringLiteral("Szabó Erzsébet±;x")}, QStringLiteral("„Erzsébet±” lub „Erzsébetą”")},
+        {"windows-1250", {QStringLiteral("Firma Vargová»;x")}, QStringLiteral("„Vargová»” lub „Vargováť”")},
+        {"windows-1250", {QStringLiteral("Firma ¦nienabieraną;x")}, {}},
+        {"windows-1250", {QStringLiteral("Usługi Wąsik i Mąka;;;00-950;Warszawa"), QStringLiteral("Firma ¦przechwalał;x"),
+                          QStringLiteral("Hurtownia Nowak;x")}, {}},
+        {"ISO-8859-2", {QStringLiteral("Świat Zabawek;x")}, QStringLiteral("„¦wiat” lub „Świat”")},
+        {"ISO-8859-2", {QStringLiteral("Świat Zabawek;x"), QStringLiteral("Fundacja z Ideą;x")}, {}},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(qPrintable(f.lines.join(u'|')));
+        const QByteArray bytes = encoded(QStringEncoder(f.page), f.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        if (f.asked.isEmpty()) {
+            const ReadFile read = readFile(bytes, QStringLiteral(";"));
+            EXPECT_FALSE(read.found.doubtful);
+            EXPECT_EQ(read.found.encoding, pageOf(f.page));
+            EXPECT_EQ(read.rows, atLines(f.lines));
+            EXPECT_EQ(read.skipped, QString());
+            continue;
+        }
+        auto w = askedAbout(bytes, f.asked, &admin::dlgImport::rbSrednik);
+        chooseEncoding(*w, admin::importEncodingName(pageOf(f.page)));
+        QStringList rows;
+        for (const admin::ImportRow &row : rowsOf(*w))
+            rows << row.cells.at(0) + u'@' + QString::number(row.line);
+        EXPECT_EQ(rows, atLines(f.lines));
+        EXPECT_TRUE(w->cmdImport->isEnabled());
+        dialogs.clear();
+    }
+}
+
+// The page of a large file was judged from its first thousand 8-bit lines and one in sixteen after
+// them: a file of 5,000 rows whose only line telling ISO-8859-2 stood at row 3,000 was read in
+// Windows-1250 as nothing told, that row garbled ("G±ska"). Every line is weighed, and a line of
+// the other page there is named.
+TEST_F(ImportTest, EveryLineOfALargeFileTellsItsPage)
+{
+    const struct {
+        QString row;     // every row but the 3,000th, in ISO-8859-2
+        QString telling;  // the 3,000th
+        const char *page;  // of the 3,000th
+        QString stored;    // the 3,000th as read in the file's page, ISO-8859-2
+        QString skipped;
+    } files[] = {
+        {QStringLiteral("Firma Łukasz;;;00-950;Kraków"), QStringLiteral("Gąska i Syn;x"), "ISO-8859-2",
+         QStringLiteral("Gąska i Syn"), {}},
+        {QStringLiteral("Usługi Wąsik;;;00-950;Kraków"), QStringLiteral("Bistro ®Złota Kaczka;x"), "windows-1250",
+         QStringLiteral("Bistro ŽZłota Kaczka"),
+         QStringLiteral("Wiersze pliku wyglądają na zapisane w kodowaniu Windows-1250, a odczytano je w kodowaniu "
+                        "ISO-8859-2: ich litery mogą być zniekształcone. Numery wierszy: 3000.")},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(qPrintable(f.telling));
+        QByteArray bytes;
+        const QByteArray row = encoded(QStringEncoder("ISO-8859-2"), f.row + QStringLiteral("\r\n"));
+        for (int i = 1; i <= 5000; ++i)
+            bytes += i == 3000 ? encoded(QStringEncoder(f.page), f.telling + QStringLiteral("\r\n")) : row;
+        const ReadFile read = readFile(bytes, QStringLiteral(";"));
+        EXPECT_EQ(read.found.encoding, admin::ImportEncoding::Iso88592);
+        EXPECT_FALSE(read.found.doubtful);
+        EXPECT_EQ(read.rows.value(2999), f.stored + QStringLiteral("@3000"));
+        EXPECT_EQ(read.rows.size(), 5000);
+        EXPECT_EQ(read.skipped, f.skipped);
     }
 }
 
