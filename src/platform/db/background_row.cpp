@@ -1,5 +1,6 @@
 #include "platform/db/background_row.h"
 
+#include "platform/db/lock_wait.h"
 #include "platform/db/reader_pool.h"
 #include "platform/db/recordset_impl.h"
 
@@ -29,24 +30,6 @@ struct BackgroundRow::Job {
 };
 
 namespace {
-
-constexpr int kBusyStepMs = 10;
-
-struct BusyWait {
-    const std::atomic<bool> *cancelled;
-    int timeoutMs;
-};
-
-// Waits for another user's lock as long as the window's connection would, and no longer than the
-// read is wanted.
-int waitWhileBusy(void *wait, int tries)
-{
-    const auto *w = static_cast<const BusyWait *>(wait);
-    if (w->cancelled->load() || tries * kBusyStepMs >= w->timeoutMs)
-        return 0;
-    sqlite3_sleep(kBusyStepMs);
-    return 1;
-}
 
 // Every thousand steps of a statement: stops it once the read is cancelled.
 int stopWhenCancelled(void *cancelled) { return static_cast<const std::atomic<bool> *>(cancelled)->load() ? 1 : 0; }
@@ -112,11 +95,13 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
     if (job->gate)
         job->gate(job->cancelled);
     detail::ReaderPool::Reader reader;
-    BusyWait busy{&job->cancelled, job->busyTimeoutMs};
+    // Waits for another user's lock as long as the window's connection would, and no longer than
+    // the read is wanted.
+    LockWait busy{job->busyTimeoutMs, &job->cancelled, {}};
     int rc = job->cancelled ? SQLITE_INTERRUPT : job->readers->take(reader);
     sqlite3 *const handle = reader.handle;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_handler(handle, waitWhileBusy, &busy);
+        waitForLocks(handle, &busy);
         // SQLite forgets an interrupt that comes while none of the connection's statements runs
         // (between taking the connection and starting a statement): a statement also stops by
         // itself once the read is cancelled.

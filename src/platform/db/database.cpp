@@ -2,6 +2,7 @@
 
 #include "platform/db/ddl.h"
 #include "platform/db/functions.h"
+#include "platform/db/lock_wait.h"
 #include "platform/db/password.h"
 #include "platform/db/reader_pool.h"
 #include "platform/db/recordset_impl.h"
@@ -91,7 +92,7 @@ QByteArray engineFileName(const QString &path)
     return name.startsWith('/') ? name : QByteArray("./") + name;
 }
 
-Database::Database() : m_readThreads(std::make_unique<detail::ReadThreads>())
+Database::Database() : m_readThreads(std::make_unique<detail::ReadThreads>()), m_lockWait(std::make_unique<LockWait>())
 {
     // Set before the engine's first use in the process. Reads in other threads allocate side by
     // side with the window's; the engine's own tally of its memory, which nothing here reads,
@@ -219,12 +220,18 @@ void Database::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = milliseconds;
     if (m_handle)
-        sqlite3_busy_timeout(m_handle, milliseconds);
+        waitForLocksUpTo(milliseconds);
+}
+
+void Database::waitForLocksUpTo(int milliseconds)
+{
+    m_lockWait->timeoutMs = milliseconds;
+    waitForLocks(m_handle, m_lockWait.get());
 }
 
 void Database::configure()
 {
-    sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
+    waitForLocksUpTo(m_busyTimeoutMs);
     executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"));
 }
 
@@ -238,7 +245,7 @@ void Database::chooseJournal()
     // asked without waiting, and the advisory lock stays as it is: a program opening the file
     // at this moment is neither kept waiting nor refused, and the file then stays as it is until
     // a program has it alone. So does a file that takes no writes.
-    sqlite3_busy_timeout(m_handle, 0);
+    waitForLocksUpTo(0);
     try {
         executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
     } catch (const Error &e) {
@@ -287,7 +294,7 @@ void Database::open(const QString &path, const OpenOptions &options)
         // open for oneself alone gives up soon; a shared one waits as long as any statement: on
         // the rollback journal another user's commits keep readers out while they last, and a
         // user saving one document after another must not keep a program from opening the file.
-        sqlite3_busy_timeout(m_handle, options.exclusive ? kOpenProbeTimeoutMs : m_busyTimeoutMs);
+        waitForLocksUpTo(options.exclusive ? kOpenProbeTimeoutMs : m_busyTimeoutMs);
         try {
             if (options.exclusive && !options.readOnly)
                 executeScript(QStringLiteral("BEGIN EXCLUSIVE; COMMIT;"));

@@ -23,6 +23,8 @@ namespace kv::db {
 
 using Params = QList<QVariant>;
 
+struct LockWait;
+
 namespace detail {
 class ReaderPool;
 class ReadThreads;
@@ -167,6 +169,9 @@ private:
     bool m_exclusive = false;
     int m_depth = 0;
     int m_busyTimeoutMs = 5000;
+    // The wait for other users' locks (lock_wait.h), with the time it waits now.
+    const std::unique_ptr<LockWait> m_lockWait;
+    void waitForLocksUpTo(int milliseconds);
     const Catalog *m_catalog = nullptr;
     QHash<QString, sqlite3_stmt *> m_cache;
     // The cached statements last asked for, by where their text lies, each with a copy of its

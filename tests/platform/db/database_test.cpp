@@ -7,9 +7,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <csignal>
 #include <optional>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,6 +269,46 @@ TEST_F(DbTest, WriteLockOfAnotherUserIsTableLocked)
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 0);
     db.commitTrans();
     other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Drugi')"));
+}
+
+// Another desk saving back to back holds the file for a tenth of a second at a time (its commit
+// keeps readers out) and gives it back for two milliseconds before its next save. A read of this
+// desk (a report's step, a list read again) and a save wait their turn in one of those moments and
+// go on, where a wait that looked again only every tenth of a second mostly found the next save's
+// lock and failed after its time.
+TEST_F(DbTest, AReadAndASaveGetTheirTurnBetweenAnotherDesksSavesBackToBack)
+{
+    db.setBusyTimeout(2000);
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0};
+    std::thread desk([this, &stop, &saves] {
+        Database other;
+        other.open(path);
+        while (!stop) {
+            other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("Inny %1").arg(saves)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            other.execute(QStringLiteral("COMMIT"));
+            ++saves;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    while (saves == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Each a moment after the desk took the file again.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    for (int i = 0; i < 4; ++i) {
+        pause();
+        EXPECT_NO_THROW(db.scalar(QStringLiteral("SELECT count(*) FROM osoby"))) << i;
+        pause();
+        EXPECT_NO_THROW({
+            Transaction t(db);
+            addPerson(QStringLiteral("Mój %1").arg(i));
+            t.commit();
+        }) << i;
+    }
+    stop = true;
+    desk.join();
 }
 
 // A read transaction's statements see one state of the file: another user's commit waits until it
