@@ -16,9 +16,12 @@
 // is previewed, built in the viewer page after page as the window does, to its last page, and
 // while it is opened and closed after its first page. The saves' waits (median and
 // longest) and failures in each part. A file given keeps the generated database for the next run.
+//   bench_report --race [entries] [runs]    (20000 entries, 10 runs): see report_race.h.
 //   bench_report --logo [rows] [runs] [folder]    (10000 rows, 3 runs)
 // The correspondence list report exported to ODT and RTF with the company logo in its page header
 // and without it (elapsed time, medians); the files stay in a folder given.
+#include "report_race.h"
+
 #include "contractors/contractor_store.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -256,6 +259,10 @@ public:
             params.at(1).Value = QStringLiteral("W");
             params.at(1).ValueText = QStringLiteral("W");
         }
+        for (auto it = m_paramValues.cbegin(); it != m_paramValues.cend(); ++it) {
+            params.at(it.key()).Value = it.value();
+            params.at(it.key()).ValueText = it.value().toString();
+        }
         const QHash<int, QVariant> parRap = m.source.parRap;
         const qint64 correspondence = parRap.value(1).toLongLong();
         reports::ReportInput input;
@@ -285,7 +292,7 @@ public:
         auto layout = reports::RepCreateDesigner(m.entry.name, {&m_db, [&params](int p) { return params.value(p); }});
         if (!layout)
             return nullptr;
-        layout->SetDataSource(std::move(rows));
+        layout->SetDataSource(m_wrap ? m_wrap(std::move(rows), query) : std::move(rows));
         reports::StyleContext styleContext;
         styleContext.programLine = QStringLiteral("Welkar");
         const QString logo = m_logoPath;
@@ -340,8 +347,9 @@ public:
         layout->ExportOptions().DiskFileName = path;
         layout->Export(false);
         m.pdf.push_back({double(timer.nsecsElapsed()) / 1e6, processorMs() - start});
-        static const char *const ways[] = {"-", "walk", "spans", "whole"};
-        m.read = QString::fromLatin1(ways[int(m_lastRows->way())]);
+        static const char *const ways[] = {"-", "walk", "spans", "whole", "read"};
+        const int way = int(m_lastRows->way());
+        m.read = QString::fromLatin1(way < 5 ? ways[way] : "?");
         m.rows = layout->recordCount();
         m.pages = layout->pageCount();
     }
@@ -370,6 +378,20 @@ public:
 
     // The company logo the page header shows; none when empty.
     void setLogo(const QString &path) { m_logoPath = path; }
+    // The list `name` in the order of its column `expression`, as a click on its header gives.
+    void sortList(const QString &name, const QString &expression)
+    {
+        grid::ListQuery &q = m_lists[name].query;
+        for (qsizetype c = 0; c < q.columns.size(); ++c) {
+            if (q.columns.at(c).expression == expression)
+                q.order = QString::number(c + 1) + QStringLiteral(" ASC");
+        }
+    }
+    // Values of the report's parameters by position, set over the catalogue's.
+    void setParams(QHash<int, QVariant> values) { m_paramValues = std::move(values); }
+    // What the layout reads its rows through: `wrap` given the report's rows and its statement.
+    using Wrap = std::function<std::unique_ptr<report::RowSource>(std::unique_ptr<report::RowSource>, const reports::ReportQuery &)>;
+    void setRowsWrap(Wrap wrap) { m_wrap = std::move(wrap); }
 
 private:
     db::Database &m_db;
@@ -378,6 +400,8 @@ private:
     QHash<QString, reports::ListSource> m_lists;
     reports::ReportParams m_params;
     reports::SteppedRows *m_lastRows = nullptr;  // of the report prepared last
+    QHash<int, QVariant> m_paramValues;
+    Wrap m_wrap;
 };
 
 std::vector<Source> sources()
@@ -849,6 +873,43 @@ int exportsMode(int argc, char **argv)
     });
 }
 
+// The correspondence list report exported to CSV from its statement to its file, as --race asks.
+int raceMode(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return bench::raceMode(argc, argv, makeDatabase,
+                           [](const QString &path, const QString &from, const QString &to, const bench::Printed &printed) {
+                               ListReport report(path, 0);
+                               if (report.list.empty())
+                                   return false;
+                               Bench &bench = *report.bench;
+                               bench.setParams({{2, from}, {3, to}});
+                               bench.sortList(QStringLiteral("karKVKOR:1"), QStringLiteral("kvkor.Nazkon"));
+                               bench.setRowsWrap([&printed](std::unique_ptr<report::RowSource> rows, const reports::ReportQuery &q) {
+                                   return bench::recordedRows(std::move(rows), int(q.rows.columns.indexOf(QStringLiteral("kvkor.Numer"))),
+                                                              int(q.rows.columns.indexOf(QStringLiteral("kvkor.Data"))), printed);
+                               });
+                               QTemporaryDir dir;
+                               std::unique_ptr<reports::ReportLayout> layout = bench.prepare(report.list.front(), QStringLiteral("Export"));
+                               if (!layout)
+                                   return false;
+                               report::ExportOptionSet &o = layout->ExportOptions();
+                               o.FormatType = 5;
+                               o.DestinationType = 1;
+                               o.DiskFileName = QDir(dir.path()).filePath(QStringLiteral("raport.csv"));
+                               o.CharFieldDelimiter = QStringLiteral(",");
+                               o.CharStringDelimiter = QStringLiteral("\"");
+                               o.CharHasColumnHeadings = true;
+                               try {
+                                   layout->Export(false);
+                               } catch (const std::exception &e) {
+                                   std::printf("    %s\n", e.what());
+                                   return false;
+                               }
+                               return QFileInfo::exists(o.DiskFileName);
+                           });
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -863,6 +924,8 @@ int main(int argc, char **argv)
         return exportsMode(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--logo")
         return logoMode(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--race")
+        return raceMode(argc, argv);
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
     const QString samples = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();

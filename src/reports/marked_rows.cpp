@@ -7,7 +7,7 @@ namespace kv::reports {
 namespace {
 
 // The statement with the identity column last.
-RowsStatement withIdentity(RowsStatement statement, const QString &identityColumn)
+grid::SteppedStatement withIdentity(grid::SteppedStatement statement, const QString &identityColumn)
 {
     statement.columns << identityColumn;
     return statement;
@@ -20,7 +20,7 @@ MarkedRowsGone::MarkedRowsGone(QList<shell::MarkedRow> missing)
 {
 }
 
-MarkedRowsRead::MarkedRowsRead(db::Database &database, RowsStatement statement, MarkedCheck check)
+MarkedRowsRead::MarkedRowsRead(db::Database &database, grid::SteppedStatement statement, MarkedCheck check)
     : m_rows(std::make_unique<SteppedRows>(database, withIdentity(std::move(statement), check.identityColumn))),
       m_check(std::move(check))
 {

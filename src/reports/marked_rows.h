@@ -32,7 +32,7 @@ class MarkedRowsRead : public report::RowSource {
 public:
     // The rows of `statement`, each read with the identity column of `check`, which the rows
     // given leave out.
-    MarkedRowsRead(db::Database &database, RowsStatement statement, MarkedCheck check);
+    MarkedRowsRead(db::Database &database, grid::SteppedStatement statement, MarkedCheck check);
     ~MarkedRowsRead() override;
 
     QStringList columnNames() const override;

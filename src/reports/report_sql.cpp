@@ -43,7 +43,7 @@ struct Statement {
     QString table;
     QString joins;
     QList<grid::Condition> conditions;
-    QList<OrderedTerm> order;
+    QList<grid::SteppedTerm> order;
     QString subIdentity;
     QStringList fixed;
 
@@ -107,16 +107,16 @@ struct Statement {
 
     void into(ReportQuery &q) const
     {
-        q.rows = RowsStatement{columns, columnValues, table, joins, grid::allOf(conditions), order, subIdentity, fixed};
+        q.rows = grid::SteppedStatement{columns, columnValues, table, joins, grid::allOf(conditions), order, subIdentity, fixed, {}};
         q.values.clear();
         q.sql = q.rows.sql(q.values);
     }
 };
 
 // A list's order, as its query keeps it.
-QList<OrderedTerm> listOrder(const grid::ListQuery &query)
+QList<grid::SteppedTerm> listOrder(const grid::ListQuery &query)
 {
-    QList<OrderedTerm> terms;
+    QList<grid::SteppedTerm> terms;
     for (const grid::OrderTerm &t : query.orderTerms())
         terms.append({t.expression, t.descending, {}, t.notNull});
     return terms;
@@ -136,9 +136,9 @@ const grid::Condition kNoRow{QStringLiteral("0 = 1"), {}};
 
 // An order that starts with a grouped report's key: a layout heads and totals a group each time
 // its key changes, so the rows of one group must follow each other whatever the chosen order.
-QList<OrderedTerm> groupedFirst(const QStringList &key, const QList<OrderedTerm> &order)
+QList<grid::SteppedTerm> groupedFirst(const QStringList &key, const QList<grid::SteppedTerm> &order)
 {
-    QList<OrderedTerm> terms;
+    QList<grid::SteppedTerm> terms;
     for (const QString &k : key)
         terms.append({k, false, {}});
     return terms + order;
@@ -171,7 +171,7 @@ qsizetype placeholders(const QString &sql)
 // The order of an own statement: code 2 (the number) sorts by year, month and the number's value
 // (and its text, which tells apart two numbers of one value); any other code by the columns at
 // those positions (several separated by ","), the direction given for the last.
-QList<OrderedTerm> ownOrder(const QString &paramOrder, const Statement &s)
+QList<grid::SteppedTerm> ownOrder(const QString &paramOrder, const Statement &s)
 {
     const QString by = QStringLiteral("ORDER BY ");
     QString codes = paramOrder.startsWith(by) ? paramOrder.mid(by.size()).trimmed() : QString();
@@ -183,14 +183,14 @@ QList<OrderedTerm> ownOrder(const QString &paramOrder, const Statement &s)
         codes.chop(4);
     }
     if (codes.isEmpty() || codes == u"2") {
-        QList<OrderedTerm> terms;
+        QList<grid::SteppedTerm> terms;
         // Required columns, and the value of one.
         for (const char *column : {"Rok", "Miesiac", "NumerVal", "Numer"})
             terms.append({s.table + u'.' + QString::fromLatin1(column), descending, {}, true});
         return terms;
     }
     const QStringList positions = codes.split(u',');
-    QList<OrderedTerm> terms;
+    QList<grid::SteppedTerm> terms;
     for (qsizetype i = 0; i < positions.size(); ++i) {
         const int at = positions.at(i).trimmed().toInt() - 1;
         if (at < 0 || at >= s.columns.size())
@@ -200,7 +200,7 @@ QList<OrderedTerm> ownOrder(const QString &paramOrder, const Statement &s)
         for (int c = 0; c < at; ++c)
             before += placeholders(s.columns.at(c));
         const db::Params values = s.columnValues.mid(before, placeholders(s.columns.at(at)));
-        terms.append({columnExpression(s.columns.at(at)), i == positions.size() - 1 && descending, values});
+        terms.append({grid::columnExpression(s.columns.at(at)), i == positions.size() - 1 && descending, values});
     }
     return terms;
 }

@@ -36,7 +36,7 @@ struct ReportQuery {
     // The whole statement, and the same in the parts a read in steps is made of (stepped_rows.h).
     QString sql;
     db::Params values;
-    RowsStatement rows;
+    grid::SteppedStatement rows;
     QStringList headerLines;
     QString filterText;
     bool parameterFailed = false;

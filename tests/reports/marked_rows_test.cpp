@@ -154,7 +154,7 @@ TEST_F(MarkedRowsTest, EachMarkedRowPrintsOrNothingGoesOut)
 TEST_F(MarkedRowsTest, AReplaceBetweenTheOrderAndTheRowsIsFound)
 {
     const shell::MarkedRows rows = marked({QStringLiteral("2"), QStringLiteral("4")});
-    RowsStatement statement;
+    grid::SteppedStatement statement;
     statement.columns = {QStringLiteral("kvkor.Numer"), QStringLiteral("kvkor.Nazkon")};
     statement.table = QStringLiteral("kvkor");
     statement.where = {QStringLiteral("kvkor.Numer IN ('2', '4')"), {}};

@@ -666,34 +666,79 @@ TEST_F(ReportSqlTest, ALayoutStartsAgainWhenAnotherDeskMovesARowIntoItsPages)
     EXPECT_EQ(numbers.count(QStringLiteral("215")), 1);
 }
 
-// An order that holds Null, going up and down: every row once, in the order the statement gives,
-// Null first going up (a walk of the index) and last going down (which no seek finds: spans).
-TEST_F(ReportSqlTest, WalksPassNullsInTheirPlace)
+// Every row a report prints meets its statement as the row stands when its run is read, found by
+// an identity never given again: another desk's save between taking the order and reading the rows
+// moves an entry to another register, re-dates it out of "Od daty"/"Do daty", renumbers it out of
+// "Od numeru"/"Do numeru", or deletes the register's last entry and enters another (in another
+// register, or under the same number) that takes the freed row id; none of them is printed, and no
+// other row is left out.
+TEST_F(ReportSqlTest, ARowChangedSinceTheOrderWasTakenIsPrintedOnlyWhereItStillMeetsTheStatement)
 {
-    run("CREATE TABLE t (k INTEGER, v TEXT)");
-    run("CREATE INDEX t_v ON t (v)");
-    for (int i = 0; i < 23; ++i)
-        run("INSERT INTO t (k, v) VALUES (?, ?)", {i, i % 4 == 0 ? QVariant() : QVariant(QString::number(i % 3))});
-    for (const bool descending : {false, true}) {
-        SCOPED_TRACE(descending);
-        RowsStatement statement;
-        statement.columns = {QStringLiteral("t.k"), QStringLiteral("t.v")};
-        statement.table = QStringLiteral("t");
-        statement.order = {{QStringLiteral("t.v"), descending, {}}};
-        SteppedRows rows(db, statement);
-        rows.setStepRows(2);
-        QList<QList<QVariant>> read;
-        for (QList<QList<QVariant>> run = rows.next(3); !run.isEmpty(); run = rows.next(3))
-            read += run;
-        EXPECT_EQ(rows.way(), descending ? SteppedRows::Way::Spans : SteppedRows::Way::Walk);
-        EXPECT_GT(rows.statementsRun(), 10);
-        QList<QList<QVariant>> whole;
-        db.forEachRow(QStringLiteral("SELECT t.k, t.v FROM t ORDER BY t.v%1, t.rowid%1").arg(descending ? " DESC" : ""), {},
-                      [&whole](const QList<QVariant> &row) {
-                          whole.append(row);
-                          return true;
-                      });
-        EXPECT_EQ(read, whole);
+    datedEntries();  // 100 to 219 in register 1, 219 the last row
+    const auto newEntry = [](const char *reg, const char *number) {
+        return QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Nazkon, Indoso, Datazap) "
+                              "VALUES (%1, '%2', '2024-03-24', 2024, 3, 1, 'Nowy', 'AD', '2024-03-05 10:00:00')")
+            .arg(QString::fromLatin1(reg), QString::fromLatin1(number));
+    };
+    const QString lastGone = QStringLiteral("DELETE FROM kvkor WHERE rowid = (SELECT max(rowid) FROM kvkor)");
+    // The list report from "Od numeru" 105 to "Do numeru" 219; the register report over register
+    // 1 from 2 to 20 March.
+    useCatalogue("KVKOR", firstRegister());
+    set(1, QStringLiteral("W"));
+    set(2, QStringLiteral("105"));
+    set(3, QStringLiteral("219"));
+    const ReportQuery listed = build(QStringLiteral("rapKVKOR7"));
+    useCatalogue("RPKOR");
+    set(1, 1);
+    set(2, QDate(2024, 3, 2));
+    set(3, QDate(2024, 3, 20));
+    const ReportQuery registered = build(QStringLiteral("rapRPKOR7"));
+    const struct {
+        const char *name;
+        const ReportQuery &query;
+        QStringList writes;
+        QStringList gone;
+    } cases[] = {
+        {"moved to another register", registered,
+         {QStringLiteral("UPDATE kvkor SET Indrko = 2, Numer = '2/2026' WHERE Indrko = 1 AND Numer = '150'")}, {"150"}},
+        {"re-dated out of the dates", registered,
+         {QStringLiteral("UPDATE kvkor SET Data = '2024-03-25' WHERE Indrko = 1 AND Numer = '151'")}, {"151"}},
+        {"renumbered out of the numbers", listed,
+         {QStringLiteral("UPDATE kvkor SET Numer = '300' WHERE Indrko = 1 AND Numer = '160'")}, {"160"}},
+        {"the last deleted, its row id taken in another register", listed, {lastGone, newEntry("2", "2/2026")}, {"219"}},
+        {"the last deleted, its row id taken under its number", listed, {lastGone, newEntry("1", "219")}, {"219"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.query.sql.isEmpty());
+        // Each case on a copy of the company, read by one desk and written by another.
+        const QString copy = dir.file(QStringLiteral("kopia%1.kvb").arg(++n));
+        db::copyDatabase(db, copy);
+        db::Database desk, other;
+        desk.open(copy);
+        other.open(copy);
+        QStringList before;
+        desk.forEachRow(c.query.sql, c.query.values, [&before](const QList<QVariant> &row) {
+            before << row.at(1).toString();
+            return true;
+        });
+        ASSERT_GT(before.size(), 50);
+        SteppedRows rows(desk, c.query.rows);
+        rows.setStepRows(7);
+        while (!rows.prepare(1000)) {
+        }
+        for (const QString &write : c.writes)
+            other.execute(write);
+        QStringList printed;
+        for (QList<QList<QVariant>> run = rows.next(9); !run.isEmpty(); run = rows.next(9)) {
+            for (const QList<QVariant> &row : run)
+                printed << row.at(1).toString();
+        }
+        QStringList expected = before;
+        for (const QString &gone : c.gone)
+            expected.removeAll(gone);
+        EXPECT_EQ(printed.join(u' '), expected.join(u' '));
     }
 }
 

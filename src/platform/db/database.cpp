@@ -102,10 +102,14 @@ Database::Database() : m_readThreads(std::make_unique<detail::ReadThreads>()), m
 
 Database::~Database() { close(); }
 
-void Database::fail(int rc, const QString &context) const
+namespace {
+
+// The error of an engine result code on `handle`: a constraint's rule told by its name (with the
+// column's text from `catalog`, when given), a lock, a damaged or missing file (`path`).
+[[noreturn]] void throwEngineError(sqlite3 *handle, int rc, const Catalog *catalog, const QString &path, const QString &context)
 {
-    const QString engineText = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const int extended = m_handle ? sqlite3_extended_errcode(m_handle) : rc;
+    const QString engineText = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int extended = handle ? sqlite3_extended_errcode(handle) : rc;
     auto withContext = [&](const QString &text) { return context.isEmpty() ? text : text + QStringLiteral(" [") + context + u']'; };
 
     // A constraint's name (set by the table definitions) tells which rule refused a value.
@@ -120,7 +124,7 @@ void Database::fail(int rc, const QString &context) const
     };
     // "table.column" of a constraint name, with the column's definition when the catalog has it.
     auto columnDef = [&](const QString &qualified) -> const ColumnDef * {
-        return m_catalog ? m_catalog->column(qualified.section(u'.', 0, 0), qualified.section(u'.', 1)) : nullptr;
+        return catalog ? catalog->column(qualified.section(u'.', 0, 0), qualified.section(u'.', 1)) : nullptr;
     };
     auto columnName = [](const QString &qualified) { return qualified.section(u'.', -1); };
 
@@ -172,11 +176,11 @@ void Database::fail(int rc, const QString &context) const
         throw Error(ErrorCode::ReadOnly, withContext(QStringLiteral("Baza jest otwarta tylko do odczytu.")), extended);
     case SQLITE_NOTADB:
         throw Error(ErrorCode::NotADatabase,
-                    withContext(QStringLiteral("Plik %1 nie jest bazą danych lub ma nierozpoznany format.").arg(m_path)), extended);
+                    withContext(QStringLiteral("Plik %1 nie jest bazą danych lub ma nierozpoznany format.").arg(path)), extended);
     case SQLITE_CORRUPT:
-        throw Error(ErrorCode::Corrupt, withContext(QStringLiteral("Plik bazy %1 jest uszkodzony.").arg(m_path)), extended);
+        throw Error(ErrorCode::Corrupt, withContext(QStringLiteral("Plik bazy %1 jest uszkodzony.").arg(path)), extended);
     case SQLITE_CANTOPEN:
-        throw Error(ErrorCode::FileNotFound, withContext(QStringLiteral("Nie można otworzyć pliku bazy: %1.").arg(m_path)), extended);
+        throw Error(ErrorCode::FileNotFound, withContext(QStringLiteral("Nie można otworzyć pliku bazy: %1.").arg(path)), extended);
     case SQLITE_FULL:
     case SQLITE_IOERR:
         throw Error(ErrorCode::Io, withContext(QStringLiteral("Błąd zapisu lub odczytu pliku bazy: %1.").arg(engineText)), extended);
@@ -197,6 +201,16 @@ void Database::fail(int rc, const QString &context) const
     if (engineText.endsWith(QStringLiteral(": syntax error")) || engineText == QLatin1String("incomplete input"))
         throw Error(ErrorCode::Syntax, withContext(QStringLiteral("Błąd składni zapytania: %1.").arg(engineText)), extended);
     throw Error(ErrorCode::Other, withContext(engineText), extended);
+}
+
+}  // namespace
+
+void Database::fail(int rc, const QString &context) const { throwEngineError(m_handle, rc, m_catalog, m_path, context); }
+
+void failOn(sqlite3 *handle, int rc)
+{
+    const char *file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    throwEngineError(handle, rc, nullptr, file ? QString::fromUtf8(file) : QString(), {});
 }
 
 void Database::openHandle(const QString &path, int flags)

@@ -40,6 +40,10 @@ struct OpenOptions {
 // The name handed to the engine for a path of this system.
 QByteArray engineFileName(const QString &path);
 
+// Throws the error of an engine result code of a connection that no Database holds (a reading
+// thread's own), as Database::fail throws it.
+[[noreturn]] void failOn(sqlite3 *handle, int rc);
+
 // The value of a column of the row a prepared statement stands on, as forEachRow gives it: for
 // code that steps a statement of its own (prepare, bind) and reads more of a row than values.
 QVariant columnValue(sqlite3_stmt *stmt, int column);

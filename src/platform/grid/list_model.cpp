@@ -57,6 +57,10 @@ bool sameKey(const QVariantList &a, const QVariantList &b)
 }
 
 // "a = ? AND b = ?" of the key's columns.
+// The rows a walk (walkFrom) reads in one statement: short enough that no other user's save waits
+// long for it.
+constexpr int kWalkRows = 256;
+
 Condition keyCondition(const QStringList &key, const QVariantList &values)
 {
     QStringList parts;
@@ -103,7 +107,6 @@ void ListModel::setQuery(const ListQuery &query)
         m_shapeHandle = m_database.handle();
         m_texts = {};
         m_startsElsewhere.reset();
-        m_keptTerms.clear();
         m_keepable = m_query.rowsAreFirstTableRows() && m_database.handle();
         m_items.clear();
         m_columnItem.clear();
@@ -144,13 +147,8 @@ void ListModel::setQuery(const ListQuery &query)
         keepingRows.joinsKeepRows = true;
         m_skipWhenNoneLeftOut =
             m_rowSeek && !m_skipOnFirstTable && m_query.joinsOnlyDrop && keepingRows.placedByFirstTable();
-        for (const OrderTerm &t : std::as_const(m_terms)) {
-            const std::optional<KeptTerm> kept =
-                m_keepable ? keptTerm(m_database.handle(), t.expression, t.descending) : std::nullopt;
-            m_keepable = kept.has_value();
-            if (kept)
-                m_keptTerms << *kept;
-        }
+        for (const OrderTerm &t : std::as_const(m_terms))
+            m_keepable = m_keepable && keptTerm(m_database.handle(), t.expression, t.descending).has_value();
     }
     dropPages();
     dropKept();
@@ -638,8 +636,6 @@ void ListModel::readPageAround(int row, const QVariantList &key, const QVariantL
 
 void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit)
 {
-    // Rows read by one statement: short enough that no other user's save waits long for it.
-    constexpr int kWalkRows = 256;
     // What the walk reads, kept: a visit may let events run, and the list be read anew meanwhile.
     const ListQuery query = m_query;
     const db::Params where = m_where.values;

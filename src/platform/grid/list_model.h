@@ -6,7 +6,7 @@
 // long register is reached at once; only a bounded number of pages stays in memory and the
 // others are dropped. Only the columns the grid shows are read, kept as the database gives them
 // and turned into text when a cell is drawn. An order that no index gives, and a filter that
-// leaves a long list, are read once whole (in short steps, kept_order.h) and kept as the ids of
+// leaves a long list, are read once whole (in short steps, stepped_order.h) and kept as the ids of
 // the rows in order, so that every page after the first is read by its rows' ids. The kept rows
 // stay where they are while the user pages, whatever other users write meanwhile: a page shows
 // its rows as they stand, a row gone from the list (deleted, moved or no longer under its
@@ -14,7 +14,7 @@
 // again.
 
 #include "platform/db/background_row.h"
-#include "platform/grid/kept_order.h"
+#include "platform/grid/stepped_order.h"
 #include "platform/grid/list_query.h"
 
 #include <QAbstractTableModel>
@@ -227,8 +227,7 @@ private:
     // Whether the first table's bounds held were read of this table on this connection, at the
     // file's data version `version`.
     bool boundsHeld(quint32 version) const;
-    // The rows of the list by their first table's row ids, as kept_order.h reads them, and the
-    // terms of the order the way they compare; empty when the rows cannot be kept so.
+    // The first table's row ids and order terms of the listed rows, in no order (ListQuery::keptSql).
     QString keptSql(db::Params &params) const;
     // The count of the listed rows (ListQuery::countSql).
     QString countSql(db::Params &params) const;
@@ -239,12 +238,10 @@ private:
     bool startKeptRead();
     // Reads the kept order here, on the model's connection.
     void keepHere() const;
-    // The statements a kept order is read from, with the conditions' values.
-    KeptSource keptSource() const;
-    // The order the list's default order gives, when an index serves it under the list's
-    // conditions: a kept order's read of a list whose conditions an index serves walks it in
-    // steps. Empty when there is none.
-    QList<OrderTerm> keptWalk() const;
+    // The statement a kept order is read from, with the conditions' values, and whether it is
+    // tried whole first.
+    SteppedStatement keptStatement() const;
+    bool keptReadWhole() const;
     // Takes the order read in the background once it is there, with its count (set as it is while
     // the model is being reset, else as rows taken away or added).
     void adoptKept(bool inReset);
@@ -326,9 +323,8 @@ private:
     // The listed rows cannot be counted on an index alone: the count waits for the first page,
     // which tells a short list's count by itself.
     bool m_countAfterFirstPage = false;
-    // The order's terms compare in ways kept_order.h knows and each listed row is one row of the
+    // The order's terms compare in ways stepped_order.h knows and each listed row is one row of the
     // first table: the rows may be kept by their ids.
-    QList<KeptTerm> m_keptTerms;
     bool m_keepable = false;
     // No index gives the order: the statement of the first page sorted the rows it read.
     bool m_sorts = false;
@@ -356,10 +352,7 @@ private:
         std::optional<QString> joinedRows;  // ListQuery::joinedRowsSql
         QList<qsizetype> joinedConditions;
         std::optional<QString> pageOfIds;  // the rows of some ids, read whole in order
-        std::optional<QString> keptSpan;
-        std::optional<QList<OrderTerm>> keptWalk;
-        std::optional<QString> keptWalkFirst;
-        std::optional<QString> keptWalkAfter;
+        std::optional<QString> keptJoins;
         std::optional<QString> walkRows;  // every column, order term and key of rows by their ids
     };
     mutable ShapeTexts m_texts;

@@ -300,14 +300,15 @@ void ListModel::applyCount(qint64 exact)
 
 bool ListModel::startKeptRead()
 {
-    const KeptSource source = keptSource();
+    const SteppedStatement statement = keptStatement();
+    const bool whole = keptReadWhole();
     auto read = std::make_shared<KeptRead>();
     // The ids kept for an earlier query are given back by the thread that reads the new ones.
     auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
     m_keptRows = {};
-    const auto work = [read, source, terms = m_keptTerms, earlier](sqlite3 *handle, const std::atomic<bool> &cancelled) {
+    const auto work = [read, statement, whole, earlier](sqlite3 *handle, const std::atomic<bool> &cancelled) {
         std::vector<qint64>().swap(*earlier);
-        read->order = readKeptOrder(handle, source, terms, cancelled, &read->progress);
+        read->order = readKeptOrder(handle, statement, cancelled, &read->progress, whole);
         read->done.store(true, std::memory_order_release);
         return read->order.outcome == KeptOrder::Outcome::Failed ? read->order.error : QString();
     };

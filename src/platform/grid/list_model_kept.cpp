@@ -30,63 +30,38 @@ QString ListModel::keptSql(db::Params &params) const
     return shapeText(m_texts.kept, [this](db::Params &p) { return m_query.keptSql(p); }, params);
 }
 
-QList<OrderTerm> ListModel::keptWalk() const
+SteppedStatement ListModel::keptStatement() const
 {
-    if (m_texts.keptWalk)
-        return *m_texts.keptWalk;
-    QList<OrderTerm> walk;
-    if (!m_query.defaultOrder.isEmpty()) {
+    if (!m_texts.keptJoins)
+        m_texts.keptJoins = m_query.keptJoins().join(u' ');
+    SteppedStatement s;
+    s.table = m_query.from;
+    s.joins = *m_texts.keptJoins;
+    s.where = m_where;
+    for (const OrderTerm &t : std::as_const(m_terms))
+        s.order << SteppedTerm{t.expression, t.descending, {}, t.notNull};
+    s.fixed = m_query.fixed;
+    // Along the index of the list's own order, where its conditions alone leave the rows (no
+    // filter on the rows themselves, which would leave the walk's steps without rows for long).
+    if (!m_query.defaultOrder.isEmpty() && !m_countAfterFirstPage) {
         ListQuery byDefault = m_query;
         byDefault.order = m_query.defaultOrder;
-        walk = byDefault.orderTerms();
-        const bool rowSeek = !walk.isEmpty() && std::all_of(walk.cbegin(), walk.cend(), [&walk](const OrderTerm &t) {
-            return t.notNull && t.descending == walk.constFirst().descending;
-        });
-        // Its statement reads the rows along an index, sorting none of them.
-        db::Params params;
-        const QString sql = rowSeek ? m_query.keptWalkSql(walk, false, params) : QString();
-        if (sql.isEmpty()
-            || planSays(m_sortsByPlan, sql, params, [](const QStringList &plan) {
-                   return std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) {
-                       return line.startsWith(QStringLiteral("USE TEMP B-TREE"));
-                   });
-               }))
-            walk.clear();
+        for (const OrderTerm &t : byDefault.orderTerms())
+            s.walk << SteppedTerm{t.expression, t.descending, {}, t.notNull};
     }
-    m_texts.keptWalk = walk;
-    return walk;
+    return s;
 }
 
-KeptSource ListModel::keptSource() const
+bool ListModel::keptReadWhole() const
 {
-    KeptSource source;
-    db::Params ignored;
-    source.params = m_where.values;
     // Read whole when that may end within a step: not a list counted longer.
-    if (m_countPending || m_count <= kReadWholeAtMost)
-        source.wholeSql = keptSql(ignored).toUtf8();
-    const auto text = [this](std::optional<QString> &kept, const std::function<QString(db::Params &)> &make) {
-        db::Params unused;
-        return shapeText(kept, make, unused).toUtf8();
-    };
-    source.spanSql = text(m_texts.keptSpan, [this](db::Params &p) { return m_query.keptSpanSql(p); });
-    source.endsSql = m_query.tableEndsSql().toUtf8();
-    // Along the index only where its conditions alone leave the rows (no filter on the rows
-    // themselves, which would leave the walk's steps without rows for long).
-    const QList<OrderTerm> walk = m_countAfterFirstPage ? QList<OrderTerm>() : keptWalk();
-    if (!walk.isEmpty()) {
-        source.walkSql = text(m_texts.keptWalkFirst, [this, &walk](db::Params &p) { return m_query.keptWalkSql(walk, false, p); });
-        source.walkAfterSql =
-            text(m_texts.keptWalkAfter, [this, &walk](db::Params &p) { return m_query.keptWalkSql(walk, true, p); });
-        source.walkTerms = int(walk.size());
-    }
-    return source;
+    return m_countPending || m_count <= kReadWholeAtMost;
 }
 
 void ListModel::keepHere() const
 {
     const std::atomic<bool> never{false};
-    KeptOrder order = readKeptOrder(m_database.handle(), keptSource(), m_keptTerms, never);
+    KeptOrder order = readKeptOrder(m_database.handle(), keptStatement(), never, nullptr, keptReadWhole());
     if (order.outcome != KeptOrder::Outcome::Kept) {
         m_keptGivenUp = true;
         if (order.outcome == KeptOrder::Outcome::Failed)

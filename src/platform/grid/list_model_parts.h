@@ -3,7 +3,7 @@
 // What the files of the list model share inside it (list_model.cpp, list_model_pages.cpp,
 // list_model_kept.cpp, list_model_background.cpp).
 
-#include "platform/grid/kept_order.h"
+#include "platform/grid/stepped_order.h"
 #include "platform/grid/list_model.h"
 
 #include <sqlite3.h>

@@ -296,59 +296,36 @@ QStringList ListQuery::allItems() const
     return items;
 }
 
-QString ListQuery::keptSql(db::Params &params) const { return keptRead({}, {}, {}, false, params); }
-
-QString ListQuery::keptSpanSql(db::Params &params) const
-{
-    const QString id = from + QStringLiteral(".rowid");
-    return keptRead({}, {id + QStringLiteral(" > ? AND ") + id + QStringLiteral(" <= ?"), {}}, id, true, params);
-}
-
-QString ListQuery::keptWalkSql(const QList<OrderTerm> &walk, bool hasAfter, db::Params &params) const
-{
-    QStringList exprs, marks, orderBy;
-    for (const OrderTerm &t : walk) {
-        exprs << t.expression;
-        marks << QStringLiteral("?");
-        orderBy << t.expression + (t.descending ? QStringLiteral(" DESC") : QString());
-    }
-    Condition after;
-    if (hasAfter && !walk.isEmpty()) {
-        after.sql = u'(' + exprs.join(QStringLiteral(", ")) + (walk.first().descending ? QStringLiteral(") < (") : QStringLiteral(") > ("))
-                    + marks.join(QStringLiteral(", ")) + u')';
-        after.values = QVariantList(walk.size(), QVariant(qint64(0)));
-    }
-    return keptRead(exprs, after, orderBy.join(QStringLiteral(", ")), false, params);
-}
-
-QString ListQuery::keptRead(const QStringList &extraItems, const Condition &extra, const QString &orderBy, bool byRowId,
-                            db::Params &params) const
+QStringList ListQuery::keptJoins() const
 {
     QStringList items{from + QStringLiteral(".rowid")};
     for (const OrderTerm &t : orderTerms())
         items << t.expression;
-    items += extraItems;
-    // The joins that may leave rows out, and those the order or the conditions name; the others
-    // change no row where no join adds rows (a left join then finds one row or none, an inner
-    // join that keeps every row finds one).
     const Condition w = where();
     const Condition naming{w.sql + u' ' + items.join(u' '), {}};
-    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
-    if (byRowId)
-        sql += QStringLiteral(" NOT INDEXED");
     static const QRegularExpression leftJoin(QStringLiteral("^\\s*LEFT\\b"), QRegularExpression::CaseInsensitiveOption);
+    QStringList kept;
     for (const QString &j : joins) {
         const bool changesRows = !rowsAreFirstTableRows() || (!joinsKeepRows && !leftJoin.match(j).hasMatch());
         if (changesRows || namesJoinedTable(naming, j))
-            sql += u' ' + j;
+            kept << j;
     }
-    const Condition all = allOf({w, extra});
-    if (!all.isEmpty()) {
-        sql += QStringLiteral(" WHERE ") + all.sql;
-        params += all.values;
+    return kept;
+}
+
+QString ListQuery::keptSql(db::Params &params) const
+{
+    QStringList items{from + QStringLiteral(".rowid")};
+    for (const OrderTerm &t : orderTerms())
+        items << t.expression;
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+    for (const QString &j : keptJoins())
+        sql += u' ' + j;
+    const Condition w = where();
+    if (!w.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + w.sql;
+        params += w.values;
     }
-    if (!orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + orderBy;
     return sql;
 }
 

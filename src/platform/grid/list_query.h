@@ -154,18 +154,13 @@ public:
     bool placedByFirstTable() const;
     // The items of selectSql and pageSql: the columns, the order terms, the key.
     QStringList allItems() const;
-    // The first table's row id and the order terms of every listed row, in no order: what the
-    // list's order is kept from (kept_order.h). From the first table alone where it places the
-    // rows.
+    // The joins that a read of the listed rows' row ids and order terms needs: those that may leave
+    // rows out, and those the order or the conditions name (the others change no row where no join
+    // adds rows). What the list's order is kept from (stepped_order.h).
+    QStringList keptJoins() const;
+    // The first table's row id and the order terms of every listed row, in no order, read with
+    // those joins.
     QString keptSql(db::Params &params) const;
-    // The same of the rows whose first table's row id lies above one bound and up to another (bound
-    // after the conditions' values, not given in `params`), read by those row ids whatever the
-    // indexes, in their order: a kept order read in steps.
-    QString keptSpanSql(db::Params &params) const;
-    // The same in the order of `walk` (terms not Null, in one direction), after the row of the
-    // walk's values bound after the conditions' (`hasAfter`; `params` holds stand-ins), the walk's
-    // terms read after the order's: a kept order read in steps along an index that gives `walk`.
-    QString keptWalkSql(const QList<OrderTerm> &walk, bool hasAfter, db::Params &params) const;
     // The items of the listed rows whose first table's row ids are bound, as a JSON array, after
     // the conditions' values, in no order; a row no longer listed is not among them.
     QString rowIdsSql(const QStringList &items) const;
@@ -225,9 +220,6 @@ private:
     bool namesJoinedTable(const Condition &condition) const;
     static bool namesJoinedTable(const Condition &condition, const QString &join);
     QString whereSql(db::Params &params) const;
-    // The kept order's read (keptSql) with more items, a condition of its own and an order.
-    QString keptRead(const QStringList &extraItems, const Condition &extra, const QString &orderBy, bool byRowId,
-                     db::Params &params) const;
 };
 
 // The order text after a click on a column header. `order` is the text in force; `column` the

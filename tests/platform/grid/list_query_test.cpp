@@ -2,6 +2,7 @@
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 #include "support/count_gates.h"
+#include "support/list_orders.h"
 #include "support/query_plan.h"
 #include "support/statement_log.h"
 #include "support/test_dirs.h"
@@ -128,21 +129,6 @@ TEST(LikePattern, TypedWildcardsAndLiteralSigns)
     EXPECT_EQ(matches("a_b"), QStringList{"a_b"});
     EXPECT_EQ(matches("a?b"), (QStringList{"a_b", "axb"}));
     EXPECT_EQ(matches("O'B*"), QStringList{"O'Brien"});
-}
-
-TEST(KeptOrder, AReadCancelledBeforeItsFirstRowStops)
-{
-    // Cancelled before its statement runs (SQLite forgets an interrupt that comes then): a read that
-    // scans long without finding a row stops instead of reading on and keeping no rows.
-    test::TempDir dir;
-    db::Database d;
-    d.create(dir.file("kept.kvb"));
-    const std::atomic<bool> cancelled{true};
-    KeptProgress progress;
-    const KeptOrder order = readKeptOrder(
-        d.handle(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) SELECT i, i FROM n WHERE i < 0",
-        {}, {KeptTerm{}}, cancelled, &progress);
-    EXPECT_EQ(order.outcome, KeptOrder::Outcome::Cancelled);
 }
 
 // A register of entries with equal dates, equal number values and empty deadlines, so that a
@@ -418,107 +404,44 @@ TEST_F(ListPaging, AFilteredListInAnOrderNoIndexGivesIsKeptBeforeItsFirstPage)
     EXPECT_EQ(rows, wholeList(q));
 }
 
-// A kept order read in steps, each a statement of its own resuming after the last row it read:
-// whole when that ends within a step, else along the index of the default order, else in spans
-// of the row ids. Each way gives the rows of the plain ORDER BY; with another desk's writes between
-// the steps (a row moved along the walk, one deleted, one added), each row comes once and the rows
-// the writes left alone keep their order.
-TEST_F(ListPaging, AKeptOrderReadInStepsGivesEachRowOnceInOrder)
+// A sorted list of a long register keeps its order along the index of its own order, in steps,
+// and reads a kept page by its rows' ids (not on the register's index, which would walk the whole
+// register for every page). A row that another desk re-dates from ahead of that walk to behind it
+// between two steps is listed where it now stands, and the search (a walk of the list) finds it:
+// the walk during which another desk saved is taken again from spans of row ids.
+TEST_F(ListPaging, ARowReDatedBehindTheWalkWhileTheOrderIsKeptIsListed)
 {
     d.execute("CREATE INDEX kvkor_lista ON kvkor (Indrko, rok DESC, miesiac DESC, NumerVal DESC, Numer DESC)");
+    d.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) "
+              "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) "
+              "SELECT 3, i, 2024, 1 + i % 12, printf('2024-%02d-%02d', 1 + i % 12, 1 + i % 28), i, 1 + i % 2 FROM n");
     ListQuery q = query("2 ASC");
     q.joinsKeepRows = true;
-    ListQuery byDefault = q;
-    byDefault.order = kDefault;
-    const QList<OrderTerm> walk = byDefault.orderTerms();
-    QList<KeptTerm> terms;
-    for (const OrderTerm &t : q.orderTerms())
-        terms << *keptTerm(d.handle(), t.expression, t.descending);
-    const auto source = [&](bool whole, bool walked, int stepRows) {
-        KeptSource s;
-        db::Params ignored;
-        s.params = q.where().values;
-        if (whole)
-            s.wholeSql = q.keptSql(ignored).toUtf8();
-        if (walked) {
-            s.walkSql = q.keptWalkSql(walk, false, ignored).toUtf8();
-            s.walkAfterSql = q.keptWalkSql(walk, true, ignored).toUtf8();
-            s.walkTerms = int(walk.size());
-        }
-        s.spanSql = q.keptSpanSql(ignored).toUtf8();
-        s.endsSql = q.tableEndsSql().toUtf8();
-        s.stepRows = stepRows;
-        return s;
-    };
-    const auto plainIds = [&] {
-        QList<qint64> ids;
-        db::Params params;
-        const QString sql = q.readSql({"kvkor.rowid"}, {}, params);
-        d.forEachRow(sql, params, [&ids](const QVariantList &row) {
-            ids << row.at(0).toLongLong();
-            return true;
-        });
-        return ids;
-    };
-    const QList<qint64> expected = plainIds();
-    // The rows of a page of the kept order are found by their ids, not on the register's index,
-    // which would walk the whole register for every page.
+    q.conditions = {{"kvkor.Indrko = ?", {3}}};
     db::Params byIds = q.where().values;
     byIds << QString("[1,2]");
     EXPECT_TRUE(test::queryPlan(d, q.rowIdsSql({"kvkor.Numer"}), byIds).value(0).startsWith("SEARCH kvkor USING INTEGER PRIMARY KEY"))
         << qPrintable(test::queryPlan(d, q.rowIdsSql({"kvkor.Numer"}), byIds).join(u'|'));
-    const std::atomic<bool> never{false};
-    struct Way {
-        const char *name;
-        bool whole, walked;
-        int stepRows;
-        int fewestSteps;
-    };
-    for (const Way &way : {Way{"whole", true, true, 0, 1}, Way{"whole given up for the walk", true, true, 2, 6},
-                           Way{"along the index", false, true, 2, 6}, Way{"in spans", false, false, 2, 7}}) {
-        int steps = 0;
-        const KeptOrder order = readKeptOrder(d.handle(), source(way.whole, way.walked, way.stepRows), terms, never, nullptr, &steps);
-        ASSERT_EQ(order.outcome, KeptOrder::Outcome::Kept) << way.name;
-        EXPECT_EQ(QList<qint64>(order.rows.begin(), order.rows.end()), expected) << way.name;
-        EXPECT_GE(steps, way.fewestSteps) << way.name;
-        if (way.stepRows == 0) {
-            EXPECT_EQ(steps, 1) << way.name;
-        }
-    }
-
     db::Database other;
     other.open(dir.file("list.kvb"));
-    for (const Way &way : {Way{"along the index", false, true, 2, 6}, Way{"in spans", false, false, 2, 7}}) {
-        // The walk reads the highest month and number first: entry 12 (month 3) moved to month 1
-        // after its step comes again further on.
-        const QStringList writes = {
-            "UPDATE kvkor SET miesiac = 1, Termin = '2024-09-09' WHERE Indrko = 1 AND Numer = '12'",
-            "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '21'",
-            "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '40', 2024, 1, '2023-01-01', 1, 1)"};
-        test::StatementLog log(d);
-        qsizetype written = 0;
-        log.before("^SELECT kvkor\\.rowid, .*(rowid > \\d+ AND|\\) < \\()", [&] {
-            if (written < writes.size())
-                other.execute(writes.at(written++));
-        }, 3);
-        const KeptOrder order = readKeptOrder(d.handle(), source(false, way.walked, 2), terms, never);
-        ASSERT_EQ(order.outcome, KeptOrder::Outcome::Kept) << way.name;
-        const QList<qint64> ids(order.rows.begin(), order.rows.end());
-        QList<qint64> unique = ids;
-        std::sort(unique.begin(), unique.end());
-        EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << way.name;
-        const qint64 moved = d.scalar("SELECT rowid FROM kvkor WHERE Indrko = 1 AND Numer = '12'").toLongLong();
-        EXPECT_TRUE(ids.contains(moved)) << way.name;
-        const QList<qint64> stored = plainIds();
-        QList<qint64> untouched = ids;
-        untouched.removeIf([&](qint64 id) { return !expected.contains(id) || id == moved; });
-        QList<qint64> expectedUntouched = expected;
-        expectedUntouched.removeIf([&](qint64 id) { return id == moved || !stored.contains(id); });
-        EXPECT_EQ(untouched, expectedUntouched) << way.name;
-        other.execute("UPDATE kvkor SET miesiac = 3, Termin = NULL WHERE Indrko = 1 AND Numer = '12'");
-        other.execute("DELETE FROM kvkor WHERE Numer = '40'");
-        other.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '21', 2024, 2, '2024-01-01', 100000, 1)");
-    }
+    // Entry 12 (December, walked first) is left where it is; entry 1 (February, among the last
+    // walked) is re-dated to December once the walk has passed it.
+    test::StatementLog log(d);
+    log.before("^SELECT kvkor\\.rowid, .*\\) <=? \\(.* ORDER BY ",
+               [&] { other.execute("UPDATE kvkor SET miesiac = 12, rok = 2025 WHERE Indrko = 3 AND Numer = '1'"); });
+    ListModel model(d);
+    model.setPageSize(50);
+    model.setQuery(q);
+    ASSERT_EQ(d.scalar("SELECT rok FROM kvkor WHERE Indrko = 3 AND Numer = '1'").toInt(), 2025);
+    EXPECT_EQ(model.keptRows(), 9000);
+    const QStringList expected = test::plainKeys(d, q);
+    EXPECT_EQ(model.findRow({"1"}), expected.indexOf("1"));
+    QStringList walked;
+    model.walk([&walked, &q](const QVariantList &row) {
+        walked << row.at(0).toString();
+        return true;
+    });
+    EXPECT_EQ(walked, expected);
 }
 
 // A filter typed again with another value keeps the statements of the one before and binds the

@@ -1,0 +1,873 @@
+#include "platform/grid/stepped_order.h"
+
+#include "platform/db/recordset_impl.h"
+#include "platform/grid/stepped_sort.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace kv::grid {
+
+namespace {
+
+// The rows of a step of a walk, more or fewer by how long the last one took.
+constexpr int kLeastStep = 64;
+constexpr int kMostStep = 65536;
+// The first span's row ids.
+constexpr qint64 kFirstSpan = 4096;
+// The rows one statement reads back by their identities: each row may take a lookup of every
+// table joined and the functions of its columns (the names of an entry's copies).
+constexpr qsizetype kRowsAStep = 256;
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kStep = std::chrono::milliseconds(kStepMs);
+
+int nextStep(int rows, qint64 elapsedMs)
+{
+    if (elapsedMs < kStepMs / 2)
+        return std::min(rows * 2, kMostStep);
+    if (elapsedMs > kStepMs * 2)
+        return std::max(rows / 2, kLeastStep);
+    return rows;
+}
+
+QString direction(bool descending) { return descending ? QStringLiteral(" DESC") : QString(); }
+
+QList<SteppedTerm> withoutFixed(const QList<SteppedTerm> &terms, const QStringList &fixed)
+{
+    QList<SteppedTerm> out;
+    for (const SteppedTerm &t : terms) {
+        if (std::none_of(fixed.cbegin(), fixed.cend(), [&t](const QString &f) { return f.compare(t.expression, Qt::CaseInsensitive) == 0; }))
+            out << t;
+    }
+    return out;
+}
+
+bool oneWay(const QList<SteppedTerm> &terms)
+{
+    return std::all_of(terms.cbegin(), terms.cend(), [&terms](const SteppedTerm &t) { return t.descending == terms.front().descending; });
+}
+
+// A statement prepared with its values bound, finalized when it goes.
+class Bound {
+public:
+    Bound(sqlite3 *handle, const QString &sql, const db::Params &values)
+    {
+        const QByteArray text = sql.toUtf8();
+        m_rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr);
+        for (int i = 0; m_rc == SQLITE_OK && i < values.size(); ++i)
+            m_rc = db::detail::bindValue(m_stmt, i + 1, values.at(i));
+    }
+    ~Bound() { sqlite3_finalize(m_stmt); }
+    Bound(const Bound &) = delete;
+    Bound &operator=(const Bound &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    int rc() const { return m_rc; }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+
+}  // namespace
+
+// While a statement of the read runs, every thousand of its steps: stops it once the read is
+// cancelled or its time has passed, and tells how many rows of the table its scan has passed.
+class SteppedOrder::Watch {
+public:
+    Watch(sqlite3 *handle, const std::atomic<bool> *cancelled, KeptProgress *progress,
+          std::optional<Clock::time_point> deadline, sqlite3_stmt *scanning = nullptr)
+        : m_handle(handle), m_cancelled(cancelled), m_progress(progress), m_deadline(deadline), m_scanning(scanning),
+          m_installed(m_cancelled || m_deadline || (m_progress && m_scanning))
+    {
+        if (m_installed)
+            sqlite3_progress_handler(m_handle, 1000, &Watch::step, this);
+    }
+    ~Watch()
+    {
+        if (m_installed)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
+
+private:
+    static int step(void *w)
+    {
+        Watch *watch = static_cast<Watch *>(w);
+        if (watch->m_scanning && watch->m_progress)
+            watch->m_progress->scanned.store(sqlite3_stmt_status(watch->m_scanning, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
+                                             std::memory_order_relaxed);
+        if (watch->m_deadline && Clock::now() >= *watch->m_deadline)
+            watch->m_timedOut = true;
+        return watch->m_timedOut || (watch->m_cancelled && watch->m_cancelled->load(std::memory_order_relaxed)) ? 1 : 0;
+    }
+
+    sqlite3 *m_handle;
+    const std::atomic<bool> *m_cancelled;
+    KeptProgress *m_progress;
+    std::optional<Clock::time_point> m_deadline;
+    sqlite3_stmt *m_scanning;
+    bool m_installed;
+    bool m_timedOut = false;
+};
+
+QString columnExpression(const QString &column)
+{
+    static const QRegularExpression named(QStringLiteral("\\s+AS\\s+\\w+\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    QString expression = column;
+    expression.remove(named);
+    return expression;
+}
+
+QString SteppedStatement::sql(db::Params &values) const
+{
+    QString text = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+    values += columnValues;
+    if (!table.isEmpty())
+        text += QStringLiteral(" FROM ") + table + (joins.isEmpty() ? QString() : u' ' + joins);
+    text += QStringLiteral(" WHERE 1 = 1");
+    if (!where.isEmpty()) {
+        text += QStringLiteral(" AND ") + where.sql;
+        values += where.values;
+    }
+    QStringList terms;
+    for (const SteppedTerm &t : order) {
+        terms << t.expression + direction(t.descending);
+        values += t.values;
+    }
+    if (!terms.isEmpty())
+        text += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    return text;
+}
+
+SteppedOrder::SteppedOrder(sqlite3 *handle, SteppedStatement statement) : m_handle(handle), m_s(std::move(statement)) {}
+
+SteppedOrder::~SteppedOrder() = default;
+
+void SteppedOrder::setLimits(size_t rows, size_t bytes)
+{
+    m_rowsLimit = rows;
+    m_bytesLimit = bytes;
+}
+
+void SteppedOrder::watch(const std::atomic<bool> *cancelled, KeptProgress *progress)
+{
+    m_cancelled = cancelled;
+    m_progress = progress;
+}
+
+void SteppedOrder::setStepRows(int rows)
+{
+    m_stepRows = rows;
+    if (rows > 0) {
+        m_walkRows = rows;
+        m_spanWidth = rows;
+    }
+}
+
+bool SteppedOrder::cancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
+
+void SteppedOrder::fail(int rc) const { db::failOn(m_handle, rc); }
+
+bool SteppedOrder::step()
+{
+    if (m_way == Way::NotYet)
+        start();
+    else if (!m_ordered && m_stop == Stop::None)
+        m_spans ? spanStep() : walkStep();
+    return !m_ordered && m_stop == Stop::None;
+}
+
+void SteppedOrder::start()
+{
+    if (m_s.table.isEmpty()) {
+        m_way = Way::Statement;
+        m_ordered = true;
+        return;
+    }
+    m_hasSub = !m_s.subIdentity.isEmpty();
+    const QByteArray table = m_s.table.toUtf8();
+    m_identColumn = m_rowIdsOnly || sqlite3_table_column_metadata(m_handle, "main", table.constData(), "Ident", nullptr, nullptr,
+                                                                   nullptr, nullptr, nullptr) != SQLITE_OK
+                        ? QString()
+                        : m_s.table + QStringLiteral(".Ident");
+    {
+        const Bound ends(m_handle, QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + m_s.table, {});
+        if (ends.rc() != SQLITE_OK)
+            fail(ends.rc());
+        const int rc = sqlite3_step(ends.get());
+        ++m_statements;
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        m_firstRowId = sqlite3_column_int64(ends.get(), 0);
+        m_lastRowId = sqlite3_column_int64(ends.get(), 1);
+        if (sqlite3_column_type(ends.get(), 1) == SQLITE_NULL) {
+            m_way = Way::Whole;
+            m_ordered = true;
+            return;
+        }
+    }
+    m_sortTerms = withoutFixed(m_s.order, m_s.fixed);
+    // A walk takes an order whose terms go one way (and, going down, never give Null: a walk down
+    // an order passes every Null last, which no seek of a row's values finds), which an index
+    // gives and seeks in; the row ids that end it go the way the index has them.
+    const auto walkable = [this](const QList<SteppedTerm> &terms) {
+        m_walkTerms = terms;
+        const bool descending = !terms.isEmpty() && terms.front().descending;
+        const bool nullsFirst = !descending || std::all_of(terms.cbegin(), terms.cend(), [this](const SteppedTerm &t) { return neverNull(t); });
+        return oneWay(terms) && nullsFirst && (walkServed(descending) || walkServed(!descending));
+    };
+    m_walkGivesOrder = true;
+    if (walkable(m_sortTerms)) {
+        m_way = Way::Walk;
+        m_walkVersion = dataVersion();
+        return;
+    }
+    m_walkGivesOrder = false;
+    for (const SteppedTerm &t : std::as_const(m_sortTerms)) {
+        // A term of bound values compares as its values do.
+        const std::optional<KeptTerm> kept = t.values.isEmpty() ? keptTerm(m_handle, t.expression, t.descending) : KeptTerm{t.descending, false};
+        if (!kept) {
+            // An order whose comparison cannot be told here: the statement is read whole.
+            m_way = Way::Statement;
+            m_ordered = true;
+            return;
+        }
+        m_kept << *kept;
+    }
+    const bool descending = !m_sortTerms.isEmpty() && m_sortTerms.front().descending;
+    m_idsDescending = oneWay(m_sortTerms) && descending;
+    m_collected = std::make_unique<SortedRows>(m_kept, m_hasSub, !m_identColumn.isEmpty(), m_rowsLimit, m_bytesLimit, m_progress);
+    if (m_tryWhole && readAtOnce())
+        return;
+    if (!m_s.walk.isEmpty() && walkable(withoutFixed(m_s.walk, m_s.fixed))) {
+        m_way = Way::Walk;
+        m_walkVersion = dataVersion();
+        return;
+    }
+    startSpans();
+}
+
+bool SteppedOrder::neverNull(const SteppedTerm &term) const
+{
+    if (term.notNull)
+        return true;
+    static const QRegularExpression column(QStringLiteral("^(\\w+)\\.(\\w+)$"));
+    const QRegularExpressionMatch m = column.match(term.expression.trimmed());
+    if (!m.hasMatch())
+        return false;
+    int notNull = 0;
+    const QByteArray table = m.captured(1).toUtf8(), name = m.captured(2).toUtf8();
+    return sqlite3_table_column_metadata(m_handle, "main", table.constData(), name.constData(), nullptr, nullptr, &notNull, nullptr,
+                                         nullptr) == SQLITE_OK
+           && notNull != 0;
+}
+
+QString SteppedOrder::identityItems() const
+{
+    QString items = m_s.table + QStringLiteral(".rowid");
+    if (m_hasSub)
+        items += QStringLiteral(", ") + m_s.subIdentity;
+    if (!m_identColumn.isEmpty())
+        items += QStringLiteral(", ") + m_identColumn;
+    return items;
+}
+
+QString SteppedOrder::termItems(const QList<SteppedTerm> &terms, db::Params &values) const
+{
+    QString sql;
+    for (const SteppedTerm &t : terms) {
+        sql += QStringLiteral(", ") + t.expression;
+        values += t.values;
+    }
+    return sql;
+}
+
+QString SteppedOrder::fromSql(bool notIndexed) const
+{
+    return QStringLiteral(" FROM ") + m_s.table + (notIndexed ? QStringLiteral(" NOT INDEXED") : QString())
+           + (m_s.joins.isEmpty() ? QString() : u' ' + m_s.joins);
+}
+
+QString SteppedOrder::whereSql(const QString &rowIds, db::Params &values) const
+{
+    if (m_s.where.isEmpty())
+        return QStringLiteral(" WHERE ") + rowIds;
+    values += m_s.where.values;
+    return QStringLiteral(" WHERE ") + rowIds + QStringLiteral(" AND (") + m_s.where.sql + u')';
+}
+
+// The rows after the walk's last. Without Null: from its terms on, as a range the index seeks to,
+// less the rows of the same terms up to its row id; with Null term by term, Null sorting first
+// going up and last going down.
+QString SteppedOrder::seekSql(db::Params &values) const
+{
+    const bool descending = !m_walkTerms.isEmpty() && m_walkTerms.front().descending;
+    const QString id = m_s.table + QStringLiteral(".rowid");
+    const QVariant lastId = m_after.constLast();
+    const QString idAfter = id + (m_walkIdsDescending ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+    if (m_walkTerms.isEmpty()) {
+        values << lastId;
+        return idAfter;
+    }
+    QStringList exprs;
+    for (const SteppedTerm &t : m_walkTerms)
+        exprs << t.expression;
+    const auto termValues = [this, &values] {
+        for (const SteppedTerm &t : m_walkTerms)
+            values += t.values;
+    };
+    const qsizetype count = m_walkTerms.size();
+    if (std::none_of(m_after.cbegin(), m_after.cend(), [](const QVariant &v) { return v.isNull(); })) {
+        const QString terms = u'(' + exprs.join(QStringLiteral(", ")) + u')';
+        const QString marks = u'(' + QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+        termValues();
+        values += m_after.mid(0, count);
+        termValues();
+        values += m_after.mid(0, count);
+        values << lastId;
+        return QStringLiteral("%1 %2 %3 AND NOT (%1 = %3 AND %4)")
+            .arg(terms, descending ? QStringLiteral("<=") : QStringLiteral(">="), marks,
+                 id + (m_walkIdsDescending ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")));
+    }
+    QStringList alternatives;
+    for (qsizetype i = 0; i <= count; ++i) {
+        QStringList all;
+        for (qsizetype j = 0; j < i; ++j) {
+            all << QStringLiteral("(%1) IS ?").arg(exprs.at(j));
+            values += m_walkTerms.at(j).values;
+            values << m_after.at(j);
+        }
+        if (i == count) {
+            all << idAfter;
+            values << lastId;
+        } else {
+            const QVariant &v = m_after.at(i);
+            const db::Params &own = m_walkTerms.at(i).values;
+            if (descending && v.isNull()) {
+                all << QStringLiteral("0");
+            } else if (v.isNull()) {
+                all << QStringLiteral("(%1) IS NOT NULL").arg(exprs.at(i));
+                values += own;
+            } else if (descending) {
+                all << QStringLiteral("((%1) < ? OR (%1) IS NULL)").arg(exprs.at(i));
+                values += own;
+                values << v;
+                values += own;
+            } else {
+                all << QStringLiteral("(%1) > ?").arg(exprs.at(i));
+                values += own;
+                values << v;
+            }
+        }
+        alternatives << u'(' + all.join(QStringLiteral(" AND ")) + u')';
+    }
+    return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
+}
+
+// "SELECT identities[, the order's terms], the walk's terms FROM ... WHERE" the rows there at the
+// start, after the last row found, in the walk's order. The row id under "+" is no index's: only
+// the walk's index serves it.
+QString SteppedOrder::walkSql(bool after, int limit, db::Params &values) const
+{
+    QString sql = QStringLiteral("SELECT ") + identityItems();
+    if (!m_walkGivesOrder)
+        sql += termItems(m_sortTerms, values);
+    sql += termItems(m_walkTerms, values) + fromSql(false);
+    values << m_lastRowId;
+    sql += whereSql(QStringLiteral("+%1.rowid <= ?").arg(m_s.table), values);
+    if (after)
+        sql += QStringLiteral(" AND ") + seekSql(values);
+    QStringList terms;
+    for (const SteppedTerm &t : m_walkTerms) {
+        terms << t.expression + direction(t.descending);
+        values += t.values;
+    }
+    terms << m_s.table + QStringLiteral(".rowid") + direction(m_walkIdsDescending);
+    values << limit;
+    return sql + QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+}
+
+bool SteppedOrder::walkServed(bool descending)
+{
+    m_walkIdsDescending = descending;
+    m_after = QVariantList(m_walkTerms.size() + 1, QVariant(0));
+    db::Params values;
+    const Bound plan(m_handle, QStringLiteral("EXPLAIN QUERY PLAN ") + walkSql(true, 1, values), values);
+    m_after.clear();
+    if (plan.rc() != SQLITE_OK)
+        fail(plan.rc());
+    QStringList steps;
+    int rc;
+    while ((rc = sqlite3_step(plan.get())) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan.get(), 3)));
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    const bool sorted = std::any_of(steps.cbegin(), steps.cend(), [](const QString &s) { return s.contains(QStringLiteral("TEMP B-TREE")); });
+    const bool first = !steps.isEmpty() && (steps.front().startsWith(QStringLiteral("SEARCH ") + m_s.table + u' ')
+                                            || steps.front().startsWith(QStringLiteral("SCAN ") + m_s.table));
+    // Without a range to seek to, a step would pass every row before its own: one step, which
+    // finds every row of a short statement (one document), and no more.
+    m_walkSeeks = !steps.isEmpty() && (steps.front().contains(u'>') || steps.front().contains(u'<'));
+    return !sorted && first;
+}
+
+qint64 SteppedOrder::dataVersion()
+{
+    const Bound version(m_handle, QStringLiteral("PRAGMA data_version"), {});
+    const int rc = version.rc() == SQLITE_OK ? sqlite3_step(version.get()) : version.rc();
+    if (rc != SQLITE_ROW)
+        fail(rc);
+    return sqlite3_column_int64(version.get(), 0);
+}
+
+bool SteppedOrder::walkStep()
+{
+    const int rows = m_walkRows;
+    const int limit = 2 * rows + 1;
+    db::Params values;
+    const Bound stmt(m_handle, walkSql(!m_after.isEmpty(), limit, values), values);
+    if (stmt.rc() != SQLITE_OK)
+        fail(stmt.rc());
+    const int subAt = 1, identAt = m_hasSub ? 2 : 1;
+    const int termAt = 1 + (m_hasSub ? 1 : 0) + (m_identColumn.isEmpty() ? 0 : 1);
+    const int walkAt = termAt + (m_walkGivesOrder ? 0 : int(m_sortTerms.size()));
+    const int walkCount = int(m_walkTerms.size());
+    QElapsedTimer timer;
+    timer.start();
+    const Clock::time_point deadline = Clock::now() + kStep;
+    // The rows of the order itself as the walk finds them, or the rows collected to be sorted.
+    std::vector<qint64> ids, subs, idents;
+    const size_t collectedBefore = m_collected ? m_collected->size() : 0;
+    const auto found = [&] { return m_collected ? m_collected->size() - collectedBefore : ids.size(); };
+    // The walk's terms and row id of the last row, and of the last row before the rows of its row
+    // id: a step ends after all the rows of one row id, so that the next goes on after them.
+    QVariantList lastKey, keyBeforeGroup;
+    size_t groupStart = 0;
+    qint64 lastId = 0;
+    bool cut = false;
+    int read = 0;
+    int rc;
+    {
+        // A step that runs on long without a row ends: the index does not serve the conditions.
+        const Watch watch(m_handle, m_cancelled, nullptr, deadline + 2 * kStep);
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(stmt.get(), 0);
+            if (read > 0 && id != lastId && (int(found()) >= rows || Clock::now() >= deadline)) {
+                cut = true;
+                break;
+            }
+            if (read == 0 || id != lastId) {
+                keyBeforeGroup = lastKey;
+                groupStart = found();
+                lastId = id;
+            }
+            if (m_collected) {
+                if (!m_collected->add(stmt.get(), subAt, identAt, termAt)) {
+                    m_stop = Stop::TooLong;
+                    return false;
+                }
+            } else {
+                ids.push_back(id);
+                if (m_hasSub)
+                    subs.push_back(identityValue(stmt.get(), subAt));
+                if (!m_identColumn.isEmpty())
+                    idents.push_back(identityValue(stmt.get(), identAt));
+            }
+            lastKey.clear();
+            for (int i = 0; i < walkCount; ++i)
+                lastKey << db::detail::columnValue(stmt.get(), walkAt + i);
+            lastKey << id;
+            ++read;
+        }
+    }
+    ++m_statements;
+    const auto dropLastGroup = [&] {
+        if (m_collected)
+            m_collected->truncate(collectedBefore + groupStart);
+        ids.resize(std::min(ids.size(), groupStart));
+        subs.resize(std::min(subs.size(), groupStart));
+        idents.resize(std::min(idents.size(), groupStart));
+        lastKey = keyBeforeGroup;
+    };
+    bool more = cut;
+    if (rc == SQLITE_DONE && read == limit) {
+        // The limit may have cut the rows of the last row id: they go to the next step.
+        dropLastGroup();
+        more = true;
+    } else if (rc == SQLITE_INTERRUPT && cancelled()) {
+        m_stop = Stop::Cancelled;
+        return false;
+    } else if (rc == SQLITE_INTERRUPT) {
+        // Stopped for its time: the rows of its last row id may go on past it. With no row before
+        // them, the index does not serve the conditions, and the spans take the order.
+        dropLastGroup();
+        if (found() == 0) {
+            startSpans();
+            return true;
+        }
+        more = true;
+    } else if (rc != SQLITE_DONE && !cut) {
+        fail(rc);
+    }
+    if (more && found() == 0) {
+        // One row id's rows beyond a step: the next one reads more.
+        m_walkRows = std::min(rows * 2, kMostStep * 16);
+        return true;
+    }
+    // The rows of one first-table row, their sub-identities in order.
+    if (m_hasSub && !m_collected) {
+        std::vector<size_t> at(ids.size());
+        for (size_t i = 0; i < at.size(); ++i)
+            at[i] = i;
+        for (size_t from = 0; from < at.size();) {
+            size_t to = from + 1;
+            while (to < at.size() && ids[to] == ids[from])
+                ++to;
+            std::sort(at.begin() + qsizetype(from), at.begin() + qsizetype(to), [&subs](size_t a, size_t b) { return subs[a] < subs[b]; });
+            from = to;
+        }
+        std::vector<qint64> sortedSubs(subs.size()), sortedIdents(idents.size());
+        for (size_t i = 0; i < at.size(); ++i) {
+            sortedSubs[i] = subs[at[i]];
+            if (!idents.empty())
+                sortedIdents[i] = idents[at[i]];
+        }
+        subs.swap(sortedSubs);
+        idents.swap(sortedIdents);
+    }
+    if (!m_collected) {
+        m_rows.insert(m_rows.end(), ids.begin(), ids.end());
+        m_subs.insert(m_subs.end(), subs.begin(), subs.end());
+        m_idents.insert(m_idents.end(), idents.begin(), idents.end());
+    }
+    if (m_progress)
+        m_progress->scanned.store(qint64(m_collected ? m_collected->size() : m_rows.size()), std::memory_order_relaxed);
+    if (m_stepRows <= 0)
+        m_walkRows = nextStep(rows, timer.elapsed());
+    const bool saved = dataVersion() != m_walkVersion;
+    if (more && !m_walkSeeks) {
+        // A walk that cannot seek goes no further: the order comes from the spans.
+        startSpans();
+        return true;
+    }
+    if (more) {
+        m_after = lastKey;
+        return true;
+    }
+    m_after.clear();
+    if (saved) {
+        // Another user saved while the walk went on: a row moved meanwhile from ahead of its place
+        // to behind it would be missing. The order is taken again from the spans, which find each
+        // row once.
+        startSpans();
+        return true;
+    }
+    if (m_collected)
+        sorted();
+    else
+        m_ordered = true;
+    return false;
+}
+
+void SteppedOrder::startSpans()
+{
+    m_way = Way::Spans;
+    m_spans = true;
+    m_after.clear();
+    if (!m_collected) {
+        // After a walk of the order's own index: the spans' rows sorted as the walk gave them.
+        for (const SteppedTerm &t : std::as_const(m_sortTerms)) {
+            const std::optional<KeptTerm> kept =
+                t.values.isEmpty() ? keptTerm(m_handle, t.expression, t.descending) : KeptTerm{t.descending, false};
+            if (!kept) {
+                // Nothing to sort them by: the walk's order stands.
+                m_spans = false;
+                m_ordered = true;
+                return;
+            }
+            m_kept << *kept;
+        }
+        m_idsDescending = m_walkIdsDescending;
+        m_collected = std::make_unique<SortedRows>(m_kept, m_hasSub, !m_identColumn.isEmpty(), m_rowsLimit, m_bytesLimit, m_progress);
+    }
+    m_collected->clear();
+    m_spanFrom = m_firstRowId - 1;
+    m_spanWidth = m_stepRows > 0 ? m_stepRows : kFirstSpan;
+}
+
+bool SteppedOrder::spanStep()
+{
+    const bool final = m_spanWidth >= m_lastRowId - m_spanFrom;
+    const qint64 high = final ? m_lastRowId : m_spanFrom + m_spanWidth;
+    db::Params values;
+    QString sql = QStringLiteral("SELECT ") + identityItems() + termItems(m_sortTerms, values) + fromSql(true);
+    values << m_spanFrom << high;
+    sql += whereSql(QStringLiteral("%1.rowid > ? AND %1.rowid <= ?").arg(m_s.table), values);
+    sql += QStringLiteral(" ORDER BY ") + m_s.table + QStringLiteral(".rowid");
+    const Bound stmt(m_handle, sql, values);
+    if (stmt.rc() != SQLITE_OK)
+        fail(stmt.rc());
+    const int subAt = 1, identAt = m_hasSub ? 2 : 1;
+    const int termAt = 1 + (m_hasSub ? 1 : 0) + (m_identColumn.isEmpty() ? 0 : 1);
+    const size_t before = m_collected->size();
+    const Clock::time_point start = Clock::now();
+    // A span of one row id is read whatever it takes; a step otherwise ends after the rows of a
+    // row id once its time has passed (or, in tests, once it has its rows).
+    bool cut = false;
+    int rc;
+    {
+        const Watch watch(m_handle, m_cancelled, nullptr, m_spanWidth > 1 ? std::optional(start + kStep) : std::nullopt);
+        qint64 lastId = 0;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(stmt.get(), 0);
+            const size_t found = m_collected->size() - before;
+            if (found > 0 && id != lastId && (Clock::now() >= start + kStep || (m_stepRows > 0 && int(found) >= m_stepRows))) {
+                cut = true;
+                break;
+            }
+            lastId = id;
+            if (!m_collected->add(stmt.get(), subAt, identAt, termAt)) {
+                m_stop = Stop::TooLong;
+                return false;
+            }
+        }
+    }
+    ++m_statements;
+    if (!cut && rc == SQLITE_INTERRUPT && cancelled()) {
+        m_stop = Stop::Cancelled;
+        return false;
+    }
+    if (!cut && rc == SQLITE_INTERRUPT) {
+        // Stopped for its time: the rows of its last row id may go on past it.
+        const qint64 last = m_collected->lastId();
+        size_t kept = m_collected->size();
+        while (kept > before && m_collected->idAt(kept - 1) == last)
+            --kept;
+        m_collected->truncate(kept);
+        cut = kept > before;
+        if (!cut)
+            m_spanWidth = std::max<qint64>(m_spanWidth / 4, 1);
+    } else if (!cut && rc != SQLITE_DONE) {
+        fail(rc);
+    }
+    if (cut) {
+        // The next span is what this step read in its time.
+        const qint64 reached = m_collected->lastId();
+        m_spanWidth = std::max<qint64>(reached - m_spanFrom, 1);
+        m_spanFrom = reached;
+    } else if (rc == SQLITE_DONE) {
+        if (final) {
+            sorted();
+            return false;
+        }
+        if (m_stepRows <= 0) {
+            // The next span is to take most of a step's time, at most four times this one.
+            const double ms = std::max(0.05, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            const double grow = std::min(4.0, double(kStepMs) * 0.7 / ms);
+            m_spanWidth = std::max<qint64>(qint64(double(m_spanWidth) * grow), m_spanWidth / 4 + 1);
+        }
+        m_spanFrom = high;
+    }
+    if (m_progress)
+        m_progress->scanned.store(m_spanFrom - m_firstRowId + 1, std::memory_order_relaxed);
+    return true;
+}
+
+// The rows the conditions leave, read in one statement the way the engine finds best for them (an
+// index of a narrow date range): when that ends within a step's time, no other step is needed.
+bool SteppedOrder::readAtOnce()
+{
+    db::Params values;
+    QString sql = QStringLiteral("SELECT ") + identityItems() + termItems(m_sortTerms, values) + fromSql(false);
+    values << m_lastRowId;
+    sql += whereSql(QStringLiteral("+%1.rowid <= ?").arg(m_s.table), values);
+    const Bound stmt(m_handle, sql, values);
+    if (stmt.rc() != SQLITE_OK)
+        fail(stmt.rc());
+    const int subAt = 1, identAt = m_hasSub ? 2 : 1;
+    const int termAt = 1 + (m_hasSub ? 1 : 0) + (m_identColumn.isEmpty() ? 0 : 1);
+    const Clock::time_point deadline = Clock::now() + kStep;
+    bool late = false;
+    int rc;
+    {
+        const Watch watch(m_handle, m_cancelled, m_progress, deadline, stmt.get());
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            if (!m_collected->add(stmt.get(), subAt, identAt, termAt)) {
+                m_stop = Stop::TooLong;
+                return true;
+            }
+            if (Clock::now() >= deadline || (m_stepRows > 0 && int(m_collected->size()) >= m_stepRows)) {
+                late = true;
+                break;
+            }
+        }
+    }
+    ++m_statements;
+    if (rc == SQLITE_DONE) {
+        m_way = Way::Whole;
+        sorted();
+        return true;
+    }
+    if (rc == SQLITE_INTERRUPT && cancelled()) {
+        m_stop = Stop::Cancelled;
+        return true;
+    }
+    if (!late && rc != SQLITE_INTERRUPT)
+        fail(rc);
+    // Too long for one step.
+    m_collected->clear();
+    return false;
+}
+
+void SteppedOrder::sorted()
+{
+    std::vector<qint64> ids, subs, idents;
+    if (!m_collected->sortInto(m_idsDescending, m_cancelled, ids, subs, idents)) {
+        m_stop = Stop::Cancelled;
+        return;
+    }
+    m_collected.reset();
+    m_spans = false;
+    settle(std::move(ids), std::move(subs), std::move(idents));
+}
+
+void SteppedOrder::settle(std::vector<qint64> ids, std::vector<qint64> subs, std::vector<qint64> idents)
+{
+    // Taken again after a walk: the rows given stand unless the order found now puts others in
+    // their place, and what was made of them is made again.
+    const size_t given = size_t(std::min<qsizetype>(m_given, size()));
+    const auto samePrefix = [given](const std::vector<qint64> &was, const std::vector<qint64> &now) {
+        return was.size() < given || (now.size() >= given && std::equal(was.begin(), was.begin() + qsizetype(given), now.begin()));
+    };
+    const bool same = samePrefix(m_rows, ids) && samePrefix(m_subs, subs) && samePrefix(m_idents, idents);
+    m_restart = m_restart || !same;
+    m_rows = std::move(ids);
+    m_subs = std::move(subs);
+    m_idents = std::move(idents);
+    m_ordered = true;
+}
+
+std::vector<qint64> SteppedOrder::takeRowIds()
+{
+    std::vector<qint64> ids = std::move(m_rows);
+    m_rows.clear();
+    std::vector<qint64>().swap(m_subs);
+    std::vector<qint64>().swap(m_idents);
+    return ids;
+}
+
+bool SteppedOrder::takeRestart() { return std::exchange(m_restart, false); }
+
+void SteppedOrder::release()
+{
+    m_way = Way::NotYet;
+    m_stop = Stop::None;
+    m_ordered = false;
+    std::vector<qint64>().swap(m_rows);
+    std::vector<qint64>().swap(m_subs);
+    std::vector<qint64>().swap(m_idents);
+    m_given = 0;
+    m_restart = false;
+    m_sortTerms.clear();
+    m_kept.clear();
+    m_walkTerms.clear();
+    m_after.clear();
+    m_walkRows = m_stepRows > 0 ? m_stepRows : 64;
+    m_collected.reset();
+    m_spans = false;
+}
+
+QList<QList<QVariant>> SteppedOrder::rows(qsizetype from, qsizetype count)
+{
+    QList<QList<QVariant>> out;
+    count = std::min(count, size() - from);
+    if (count <= 0)
+        return out;
+    out.reserve(count);
+    const qsizetype columns = m_s.columns.size();
+    for (qsizetype at = from; at < from + count; at += kRowsAStep) {
+        const qsizetype end = std::min(from + count, at + kRowsAStep);
+        // The first-table rows of the identities, as a JSON array bound to one value.
+        QByteArray ids("[");
+        for (qsizetype i = at; i < end; ++i) {
+            if (ids.size() > 1)
+                ids += ',';
+            ids += QByteArray::number(m_rows[size_t(i)]);
+        }
+        ids += ']';
+        db::Params values = m_s.columnValues;
+        const QString sql = QStringLiteral("SELECT ") + m_s.columns.join(QStringLiteral(", ")) + QStringLiteral(", ")
+                            + identityItems() + fromSql(true)
+                            + whereSql(m_s.table + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))"), values);
+        values.insert(m_s.columnValues.size(), QString::fromLatin1(ids));
+        const Bound stmt(m_handle, sql, values);
+        if (stmt.rc() != SQLITE_OK)
+            fail(stmt.rc());
+        // Each row as it stands, by its row id and sub-identity, with its identity.
+        QHash<std::pair<qint64, qint64>, std::pair<qint64, QList<QVariant>>> byIdentity;
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            QList<QVariant> row;
+            row.reserve(columns);
+            for (int c = 0; c < int(columns); ++c)
+                row << db::detail::columnValue(stmt.get(), c);
+            const qint64 id = sqlite3_column_int64(stmt.get(), int(columns));
+            const qint64 sub = m_hasSub ? identityValue(stmt.get(), int(columns) + 1) : kNullIdentity;
+            const qint64 ident = m_identColumn.isEmpty() ? kNullIdentity : identityValue(stmt.get(), int(columns) + (m_hasSub ? 2 : 1));
+            byIdentity.insert({id, sub}, {ident, std::move(row)});
+        }
+        if (rc != SQLITE_DONE)
+            fail(rc);
+        ++m_statements;
+        for (qsizetype i = at; i < end; ++i) {
+            // A row deleted or replaced since, or one the statement no longer gives, is left out.
+            const auto it = byIdentity.constFind({m_rows[size_t(i)], m_hasSub ? m_subs[size_t(i)] : kNullIdentity});
+            if (it != byIdentity.constEnd() && (m_identColumn.isEmpty() || it->first == m_idents[size_t(i)]))
+                out.append(it->second);
+        }
+    }
+    m_given = from + count;
+    return out;
+}
+
+KeptOrder readKeptOrder(sqlite3 *handle, const SteppedStatement &statement, const std::atomic<bool> &cancelled,
+                        KeptProgress *progress, bool tryWhole, int stepRows, int *steps)
+{
+    KeptOrder out;
+    try {
+        SteppedOrder order(handle, statement);
+        order.setLimits(kKeptRowsLimit, kKeptBytesLimit);
+        order.watch(&cancelled, progress);
+        order.setTryWhole(tryWhole);
+        order.setRowIdsOnly();
+        order.setStepRows(stepRows);
+        while (order.step()) {
+        }
+        if (steps)
+            *steps = order.statementsRun();
+        if (order.stopped() == SteppedOrder::Stop::TooLong)
+            out.outcome = KeptOrder::Outcome::TooLong;
+        else if (order.stopped() == SteppedOrder::Stop::Cancelled || cancelled)
+            out.outcome = KeptOrder::Outcome::Cancelled;
+        else if (order.way() == SteppedOrder::Way::Statement)
+            out.outcome = KeptOrder::Outcome::TooLong;
+        else
+            out.rows = order.takeRowIds();
+    } catch (const db::Error &e) {
+        out.outcome = cancelled ? KeptOrder::Outcome::Cancelled : KeptOrder::Outcome::Failed;
+        out.error = e.message();
+    }
+    return out;
+}
+
+}  // namespace kv::grid

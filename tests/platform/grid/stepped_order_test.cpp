@@ -1,0 +1,185 @@
+#include "platform/db/database.h"
+#include "platform/grid/stepped_order.h"
+#include "support/statement_log.h"
+#include "support/test_dirs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace kv::grid {
+namespace {
+
+// A table of 23 rows: `k` their number, `v` a text in the Polish order (Null in every fourth,
+// ties among the others), `g` a group of three; an index of `v` and one of the group and the
+// number.
+class SteppedOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d.create(dir.file("order.kvb"));
+        d.execute("CREATE TABLE t (k INTEGER NOT NULL, v TEXT COLLATE PL, g INTEGER NOT NULL)");
+        d.execute("CREATE INDEX t_v ON t (v)");
+        d.execute("CREATE INDEX t_g ON t (g, k)");
+        const QStringList texts = {"łąka", "Lato", "łódź", "mak", "Ćma", "ZEBRA"};
+        for (int i = 0; i < 23; ++i)
+            d.execute("INSERT INTO t (k, v, g) VALUES (?, ?, ?)",
+                      {i, i % 4 == 0 ? QVariant() : QVariant(texts.at(i % texts.size())), i % 3});
+    }
+
+    SteppedStatement statement(const QString &order, bool descending, const QString &walk = {}) const
+    {
+        SteppedStatement s;
+        s.columns = {"t.k", "t.v"};
+        s.table = "t";
+        s.order = {{order, descending, {}, false}};
+        if (!walk.isEmpty())
+            s.walk = {{walk, false, {}, true}, {"t.k", false, {}, true}};
+        return s;
+    }
+
+    // The rows of the statement read whole, as "k" texts.
+    QStringList plain(const QString &sql) const
+    {
+        QStringList out;
+        d.forEachRow(sql, {}, [&out](const QVariantList &row) {
+            out << row.at(0).toString();
+            return true;
+        });
+        return out;
+    }
+
+    // Every row of the order, read back by their identities a few at a time.
+    static QStringList readAll(SteppedOrder &order)
+    {
+        while (order.step()) {
+        }
+        QStringList out;
+        for (qsizetype at = 0; at < order.size(); at += 4) {
+            for (const QList<QVariant> &row : order.rows(at, 4))
+                out << row.at(0).toString();
+        }
+        return out;
+    }
+
+    test::TempDir dir;
+    mutable db::Database d;
+};
+
+// Each way of taking the order gives the rows of the plain ORDER BY, ties by the row ids: along
+// the index of the order (Null first going up), whole in one statement, along the index of another
+// order of the same rows sorted here, and from spans of row ids (Null last going down, which no
+// walk of the index finds).
+TEST_F(SteppedOrderTest, EachWayGivesTheRowsOfThePlainOrderBy)
+{
+    const struct {
+        const char *name;
+        SteppedStatement statement;
+        bool whole;
+        int stepRows;
+        SteppedOrder::Way way;
+        const char *plainOrder;
+    } cases[] = {
+        {"along the order's index", statement("t.v", false), true, 2, SteppedOrder::Way::Walk, "t.v, t.rowid"},
+        {"whole", statement("t.v", true), true, 0, SteppedOrder::Way::Whole, "t.v DESC, t.rowid DESC"},
+        {"along another order's index", statement("t.k", true, "t.g"), true, 2, SteppedOrder::Way::Walk, "t.k DESC"},
+        {"in spans", statement("t.v", true), true, 2, SteppedOrder::Way::Spans, "t.v DESC, t.rowid DESC"},
+        {"in spans, without the whole tried", statement("t.k", false), false, 0, SteppedOrder::Way::Spans, "t.k"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedOrder order(d.handle(), c.statement);
+        order.setTryWhole(c.whole);
+        order.setStepRows(c.stepRows);
+        EXPECT_EQ(readAll(order), plain(QStringLiteral("SELECT t.k FROM t ORDER BY ") + QString::fromLatin1(c.plainOrder)));
+        EXPECT_EQ(order.way(), c.way);
+        if (c.stepRows > 0) {
+            EXPECT_GT(order.statementsRun(), 10);
+        }
+    }
+    // A list keeps the row ids alone, in the same order.
+    const KeptOrder kept = readKeptOrder(d.handle(), statement("t.v", true), std::atomic<bool>{false}, nullptr, false, 3);
+    ASSERT_EQ(kept.outcome, KeptOrder::Outcome::Kept);
+    QStringList ids;
+    for (const qint64 id : kept.rows)
+        ids << QString::number(id);
+    EXPECT_EQ(ids, plain("SELECT t.rowid FROM t ORDER BY t.v DESC, t.rowid DESC"));
+}
+
+// One rule for another desk's save during a walk, whichever order it walks: a row moved from ahead
+// of the walk's place to behind it, one moved the other way, one deleted and one added between its
+// steps; the walk, given up at its end for the spans, gives every row there once in the order as
+// it stands (not the one added since it began, its row id above the last one then). Without a save
+// the walk stands.
+TEST_F(SteppedOrderTest, AWalkDuringWhichAnotherDeskSavedIsTakenAgainFromTheSpans)
+{
+    db::Database other;
+    other.open(d.path());
+    const struct {
+        const char *name;
+        SteppedStatement statement;
+        const char *plainOrder;
+        QStringList saves;
+        QStringList restore;
+    } cases[] = {
+        // Up the texts, Null first: "ZEBRA" (k 5) comes last, moved among the Nulls read first;
+        // k 0, read first, moved last.
+        {"along the order's index", statement("t.v", false), "t.v, t.rowid",
+         {"UPDATE t SET v = NULL WHERE k = 5", "UPDATE t SET v = 'żaba' WHERE k = 0", "DELETE FROM t WHERE k = 14",
+          "INSERT INTO t (k, v, g) VALUES (99, 'a', 0)"},
+         {"UPDATE t SET v = 'ZEBRA' WHERE k = 5", "UPDATE t SET v = NULL WHERE k = 0", "DELETE FROM t WHERE k = 99",
+          "INSERT INTO t (k, v, g) VALUES (14, 'łódź', 2)"}},
+        // Along the groups: group 2 comes last, row 20 moved before group 0; row 3, read first,
+        // moved into group 2.
+        {"along another order's index", statement("t.k", false, "t.g"), "t.k",
+         {"UPDATE t SET g = -1 WHERE k = 20", "UPDATE t SET g = 2 WHERE k = 3", "DELETE FROM t WHERE k = 13",
+          "INSERT INTO t (k, v, g) VALUES (99, 'a', 0)"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString plainSql = QStringLiteral("SELECT t.k FROM t WHERE t.k <> 99 ORDER BY ") + QString::fromLatin1(c.plainOrder);
+        {
+            SteppedOrder quiet(d.handle(), c.statement);
+            quiet.setTryWhole(false);
+            quiet.setStepRows(3);
+            EXPECT_EQ(readAll(quiet), plain(plainSql));
+            EXPECT_EQ(quiet.way(), SteppedOrder::Way::Walk);
+        }
+        SteppedOrder order(d.handle(), c.statement);
+        order.setTryWhole(false);
+        order.setStepRows(3);
+        test::StatementLog log(d);
+        qsizetype saved = 0;
+        // Before each step of the walk after its first (those seek past the last row read).
+        log.before("( NOT \\(| IS ).* LIMIT 7$", [&] {
+            if (saved < c.saves.size())
+                other.execute(c.saves.at(saved++));
+        }, 100);
+        while (order.step() && order.way() == SteppedOrder::Way::Walk) {
+        }
+        log.before("^$", {}, 0);
+        EXPECT_EQ(saved, c.saves.size());
+        EXPECT_EQ(order.way(), SteppedOrder::Way::Spans);
+        EXPECT_EQ(readAll(order), plain(plainSql));
+        for (const QString &save : c.restore)
+            other.execute(save);
+    }
+}
+
+// A read cancelled before its statement runs (SQLite forgets an interrupt that comes then) that
+// would scan long without finding a row stops instead of reading on and keeping no rows.
+TEST_F(SteppedOrderTest, AReadCancelledBeforeItsFirstRowStops)
+{
+    SteppedStatement s = statement("t.v", true);
+    s.where = {"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) "
+               "SELECT count(*) FROM n WHERE i < 0) > 0",
+               {}};
+    const std::atomic<bool> cancelled{true};
+    KeptProgress progress;
+    EXPECT_EQ(readKeptOrder(d.handle(), s, cancelled, &progress).outcome, KeptOrder::Outcome::Cancelled);
+}
+
+}  // namespace
+}  // namespace kv::grid
