@@ -1,26 +1,51 @@
-// The text search of a list on a large register: one search over every column that finds
-// nothing, walking the whole list in pages, as "Znajdź" does in quick mode.
-//   bench_search [rows] [folder]      (default 1000000 rows, the system's temporary folder)
+// The text search of a list on a large register: one search over every column that finds nothing,
+// walking the whole list, as "Znajdź" does in quick mode.
+//   bench_search [rows] [folder]      (default 1000000 rows, the system's temporary folder): the
+//       correspondence list in its own order.
+//   QT_QPA_PLATFORM=offscreen bench_search --lists [folder]: the scheduler's card list and the
+//       contractor list, each at 10,000, 30,000 and 100,000 rows (KV_BENCH_ROWS, e.g. "10000,30000"),
+//       in the list's own order and after a click on the header "Treść" or "Nazwa kontrahenta":
+//       the click (the list read again in that order) and the search; then at the largest size the
+//       same while another process saves a purchase document every 20 ms (bench/other_desk.h), with
+//       the saves each search met (median, longest, failed).
+#include "contractors/contractor_store.h"
 #include "lists/grid_search.h"
+#include "other_desk.h"
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
+#include "purchase_rows.h"
+#include "scheduler/notes/card_list.h"
 #include "schema/structure.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 using namespace kv;
 
-int main(int argc, char **argv)
+namespace {
+
+constexpr int kSaverRegister = 2;
+const QString kNothing = QStringLiteral("łódź-nic");
+
+QList<int> everyColumn(const grid::ListQuery &q)
 {
-    QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-    QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/search-XXXXXX") : QDir::tempPath() + QStringLiteral("/search-XXXXXX"));
+    QList<int> fields;
+    for (qsizetype i = 0; i < q.columns.size(); ++i)
+        fields << int(i);
+    return fields;
+}
+
+int correspondenceList(int rows, const QString &folder)
+{
+    QTemporaryDir temp(folder + QStringLiteral("/search-XXXXXX"));
     const QString path = temp.filePath(QStringLiteral("lista.kvb"));
     schema::createDatabase(path);
     db::Database d;
@@ -51,14 +76,13 @@ int main(int argc, char **argv)
     q.defaultOrder = QStringLiteral("kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC ");
     q.order = q.defaultOrder;
     q.conditions = {{QStringLiteral("kvkor.Indrko = ?"), {1}}};
-    const QList<int> fields = {0, 1, 2, 3, 4, 5};
 
     qint64 examined = 0;
     QElapsedTimer timer;
     timer.start();
     grid::ListModel model(d);
     model.setQuery(q);
-    const lists::SearchResult result = lists::searchRows(model, 0, fields, QStringLiteral("łódź"), [&examined](const QVariantList &) {
+    const lists::SearchResult result = lists::searchRows(model, 0, everyColumn(q), QStringLiteral("łódź"), [&examined](const QVariantList &) {
         ++examined;
         return true;
     });
@@ -66,4 +90,144 @@ int main(int argc, char **argv)
     std::printf("search without a match over %d entries, every column: %.0f ms (%lld rows examined, %s)\n", rows, ms,
                 static_cast<long long>(examined), result.outcome == lists::SearchResult::Outcome::End ? "end reached" : "found?");
     return 0;
+}
+
+// A company of `rows` notes in the scheduler register 1 and `rows` contractors, with the purchase
+// registers the other desk saves into.
+void makeLists(const QString &path, int rows)
+{
+    schema::createDatabase(path);
+    db::Database d;
+    d.open(path);
+    bench::insertPurchaseRegister(d);  // contractors 1 to 501
+    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
+    d.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
+                             "VALUES (?1, 'Zakupy 2', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"),
+              {kSaverRegister});
+    d.execute(QStringLiteral("INSERT INTO swvat (Indvat, Wartosc) VALUES ('23', 23), ('8', 8)"));
+    d.execute(QStringLiteral("INSERT INTO swrte (Indrte, nazwa, rodzaj, Indoso, NumAuto, NumSzablon) "
+                             "VALUES (1, 'Biuro', 'P', '--;', 0, 'Numer')"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa'), (2, 'Zamknięta')"));
+    db::Transaction t(d);
+    d.execute(QStringLiteral(
+                  "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1) "
+                  "INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Tresc, Uwagi, Miesiac, Rok, Indoso, Datazap) "
+                  "SELECT 1, n + 1, printf('%04d-%02d-%02d', 2023 + n % 4, 1 + n % 12, 1 + n % 28), "
+                  "printf('%02d:%02d:00', 8 + n % 9, n % 4 * 15), 1.3, 1 + n % 2, "
+                  "'Spotkanie w sprawie umowy ' || (n * 7919 % ?1), CASE WHEN n % 5 = 0 THEN 'oddzwonić' END, "
+                  "1 + n % 12, 2023 + n % 4, 'AD', '2026-12-14 10:00:00' FROM s"),
+              {rows});
+    d.execute(QStringLiteral(
+                  "WITH RECURSIVE s(n) AS (SELECT 502 UNION ALL SELECT n + 1 FROM s WHERE n < ?1) "
+                  "INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Kod, Miejscowosc, Ulica, Nrdomu, Telefon, "
+                  "Email, Aktywny, Indoso, Datazap) "
+                  "SELECT n, 1, 'S' || n, 'Przedsiębiorstwo Usługowe ' || (n * 7919 % ?1), 'NIP', printf('53100%05d', n), "
+                  "'00-950', 'Warszawa', 'Długa', n % 200, '22 555 ' || (n % 10000), 'biuro' || n || '@firma.pl', -1, 'AD', "
+                  "'2026-01-01 00:00:00' FROM s"),
+              {rows});
+    t.commit();
+}
+
+struct Search {
+    const char *name;
+    grid::ListQuery query;
+};
+
+// The click (setQuery in the order) and the search over every column, on `d`; the search's part.
+bench::Part searchOnce(db::Database &d, const Search &s, double &clickMs, double &searchMs, qint64 &examined)
+{
+    grid::ListModel model(d);
+    QElapsedTimer timer;
+    bench::Part part{s.name, bench::steadyUs(), 0};
+    timer.start();
+    model.setQuery(s.query);
+    clickMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    examined = 0;
+    lists::searchRows(model, 0, everyColumn(s.query), kNothing, [&examined](const QVariantList &) {
+        ++examined;
+        return true;
+    });
+    searchMs = double(timer.nsecsElapsed()) / 1e6;
+    part.toUs = bench::steadyUs();
+    return part;
+}
+
+std::vector<Search> searches()
+{
+    grid::ListQuery cards = scheduler::cardListDefinition(1);
+    cards.order = cards.defaultOrder;
+    grid::ListQuery byText = cards;
+    byText.order = QStringLiteral("8 ASC");  // "Treść"
+    grid::ListQuery contractors = contractors::contractorListQuery(false);
+    grid::ListQuery byName = contractors;
+    byName.order = QStringLiteral("7 ASC");  // "Nazwa kontrahenta"
+    return {{"card list, its own order", cards},
+            {"card list, by \"Treść\"", byText},
+            {"contractor list, its own order", contractors},
+            {"contractor list, by \"Nazwa kontrahenta\"", byName}};
+}
+
+int listSearches(const char *program, const QString &folder)
+{
+    QList<int> sizes = {10000, 30000, 100000};
+    if (const QByteArray given = qgetenv("KV_BENCH_ROWS"); !given.isEmpty()) {
+        sizes.clear();
+        for (const QByteArray &n : given.split(','))
+            sizes << n.toInt();
+    }
+    QTemporaryDir temp(folder + QStringLiteral("/search-XXXXXX"));
+    QString largest;
+    for (const int rows : sizes) {
+        const QString path = temp.filePath(QStringLiteral("listy%1.kvb").arg(rows));
+        makeLists(path, rows);
+        largest = path;
+        db::Database d;
+        d.open(path);
+        std::printf("%d notes and %d contractors:\n", rows, rows);
+        double own = 0;
+        for (const Search &s : searches()) {
+            double click = 0, search = 0;
+            qint64 examined = 0;
+            searchOnce(d, s, click, search, examined);
+            const bool ownOrder = std::strstr(s.name, "own order") != nullptr;
+            if (ownOrder)
+                own = search;
+            std::printf("    %-44s click %8.1f ms, search %9.1f ms (%lld rows)%s\n", s.name, click, search,
+                        static_cast<long long>(examined),
+                        ownOrder ? "" : qPrintable(QStringLiteral(", %1x its own order").arg(search / std::max(own, 0.001), 0, 'f', 2)));
+        }
+    }
+    bench::OtherDesk other;
+    if (!other.start(program, {QStringLiteral("--saver"), largest}))
+        return 1;
+    db::Database d;
+    d.open(largest);
+    bench::idleFor(500);
+    std::vector<bench::Part> parts;
+    for (const Search &s : searches()) {
+        double click = 0, search = 0;
+        qint64 examined = 0;
+        parts.push_back(searchOnce(d, s, click, search, examined));
+        bench::idleFor(300);
+    }
+    const std::vector<bench::Save> saves = other.stop();
+    std::printf("the largest again, another desk saving every 20 ms (the click and the search):\n");
+    bench::printParts(parts, saves, 44);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--saver") == 0) {
+        QGuiApplication app(argc, argv);
+        return bench::otherDeskSaves(QString::fromLocal8Bit(argv[2]), kSaverRegister, 20);
+    }
+    QGuiApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--lists") == 0)
+        return listSearches(argv[0], argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath());
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    return correspondenceList(rows, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath());
 }

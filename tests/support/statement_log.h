@@ -23,7 +23,7 @@ class StatementLog {
 public:
     explicit StatementLog(const db::Database &d) : m_handle(d.handle())
     {
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::noted, this);
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &StatementLog::noted, this);
     }
     ~StatementLog() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
     StatementLog(const StatementLog &) = delete;
@@ -61,6 +61,17 @@ public:
         return out;
     }
 
+    // The statements that sorted rows as they ran (an ORDER BY no index gives).
+    QStringList sorting() const
+    {
+        QStringList out;
+        for (const Statement &s : m_statements) {
+            if (s.sorted)
+                out << s.sql;
+        }
+        return out;
+    }
+
     // Runs `action` just before the connection runs each of the next `times` statements matching
     // `pattern` (case aside), before it takes its lock: the statement runs when it returns.
     void before(const QString &pattern, std::function<void()> action, int times = 1)
@@ -74,15 +85,30 @@ private:
     struct Statement {
         QString sql;
         bool inTransaction = false;
+        bool sorted = false;
+        sqlite3_stmt *stmt = nullptr;
     };
 
-    static int noted(unsigned, void *log, void *stmt, void *)
+    static int noted(unsigned event, void *log, void *stmt, void *)
     {
         auto *self = static_cast<StatementLog *>(log);
+        if (event == SQLITE_TRACE_PROFILE) {
+            // The statement has ended: whether it sorted (the last run of it noted).
+            auto *ended = static_cast<sqlite3_stmt *>(stmt);
+            for (auto it = self->m_statements.rbegin(); it != self->m_statements.rend(); ++it) {
+                if (it->stmt == ended) {
+                    it->sorted = it->sorted || sqlite3_stmt_status(ended, SQLITE_STMTSTATUS_SORT, 0) > 0;
+                    break;
+                }
+            }
+            return 0;
+        }
+        // Its sorts counted from this run on.
+        sqlite3_stmt_status(static_cast<sqlite3_stmt *>(stmt), SQLITE_STMTSTATUS_SORT, 1);
         char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
         const QString text = QString::fromUtf8(sql ? sql : "");
         sqlite3_free(sql);
-        self->m_statements << Statement{text, sqlite3_get_autocommit(self->m_handle) == 0};
+        self->m_statements << Statement{text, sqlite3_get_autocommit(self->m_handle) == 0, false, static_cast<sqlite3_stmt *>(stmt)};
         if (self->m_action && self->m_times > 0 && self->m_before.match(text).hasMatch()) {
             const std::function<void()> action = --self->m_times > 0 ? self->m_action : std::exchange(self->m_action, {});
             action();

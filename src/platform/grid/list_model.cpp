@@ -634,6 +634,12 @@ void ListModel::readPageAround(int row, const QVariantList &key, const QVariantL
     holdPage(index, std::move(page));
 }
 
+bool ListModel::inOwnOrder() const
+{
+    const QString order = m_query.acceptedOrder().trimmed();
+    return order == u"1" || (!m_query.defaultOrder.isEmpty() && order == m_query.defaultOrder.trimmed());
+}
+
 void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit)
 {
     // What the walk reads, kept: a visit may let events run, and the list be read anew meanwhile.
@@ -642,14 +648,15 @@ void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &r
     const int columns = int(query.columns.size());
     const int keyStart = query.keyItemStart();
     const int keyCount = int(query.key.size());
-    // The order read whole in the background is taken (waited for while it reads), and an order
-    // no index gives is kept here: no page then sorts the whole list.
+    // The order read whole in the background is taken (waited for while it reads), and any order
+    // but the list's own (an order no index gives, or one whose steps would seek term by term,
+    // each passing the rows before it) is kept here: the walk then goes down its rows' ids.
     if (!m_kept && m_keptRead) {
         while (!m_keptRead->done.load(std::memory_order_acquire) && m_keptReader.reading())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         adoptKept(false);
     }
-    if (!m_kept && !m_keptGivenUp && m_keepable && m_sorts && m_count > m_pageSize) {
+    if (!m_kept && !m_keptGivenUp && m_keepable && m_count > m_pageSize && (m_sorts || !inOwnOrder())) {
         m_keptScheduled = false;
         keepHere();
         if (m_kept && qint64(m_keptRows.size()) != m_count)

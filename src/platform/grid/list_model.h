@@ -108,7 +108,8 @@ public:
     // The same from row `row` on (0 the first), with each row's key: each page read by a statement
     // of its own and visited once the statement has ended, so that no read stays open while a row
     // is looked at. In a kept order the rows are its rows, as they stand (a row gone is passed
-    // over); an order no index gives is kept first, so that no page sorts the whole list.
+    // over); any order but the list's own is kept first, so that no page sorts the whole list or
+    // passes the rows before it.
     void walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit);
     // The number of the listed rows when the list was read; while countPending(), the upper
     // bound the list shows until it is counted exactly.
@@ -211,6 +212,9 @@ private:
     QList<db::BackgroundRow::Query> countRows();
     // Whether the statement of a page sorts the rows: no index gives the order.
     bool readSorts() const;
+    // Whether the list is in its own order, the one its window opens in (its default order, or
+    // none): an index gives it, and a walk's steps seek in it.
+    bool inOwnOrder() const;
     // Whether the read of the list whole starts from a joined table's index rather than from the
     // first table: it then reads only the rows a filter on that table leaves.
     bool keptReadStartsElsewhere() const;

@@ -12,6 +12,8 @@ grid::ListQuery cardListDefinition(qint32 indrte)
     grid::ListQuery q;
     q.from = QStringLiteral("kvter");
     q.joins = {QStringLiteral("INNER JOIN swstt ON swstt.Indstt = kvter.Indstt")};
+    // On the status's key: a note has one status or, its status gone, is not listed.
+    q.joinsOnlyDrop = true;
     q.columns = {
         {QStringLiteral("kvter.Indrte"), QStringLiteral("Rejestr")},
         {QStringLiteral("kvter.Numer"), QStringLiteral("Lp.")},
