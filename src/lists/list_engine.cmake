@@ -7,7 +7,7 @@ korvelin_add_library(kv_lists_move
 # The list window all lists and pickers are made from.
 korvelin_add_library(kv_lists_window
     SOURCES
-        list_window.cpp list_window.h
+        list_window.cpp list_window.h list_window_copy.cpp
         list_marks.cpp
         filter_bands.cpp filter_bands.h
     LIBS kv_lists_move kv_core kv_platform_gridview kv_shell_state kv_shell_layout kv_platform_dialogs kv_platform_controls kv_platform_ui Qt6::Widgets)
