@@ -123,6 +123,8 @@ struct PrintEnvironment {
     const core::Clock *clock = &core::kSystemClock;
     // Shows the preview window modally; tests look at it instead.
     std::function<void(QDialog &preview)> showPreview;
+    // For tests: the rows one step of a report's read finds at most (0: as many as its time allows).
+    int stepRows = 0;
     // Prints pages first..last (0 for the last page) of a built report; tests record it.
     std::function<void(report::Report &report, int copies, bool collate, int first, int last)> printOut;
     // The working folder (temporary files, the mailed PDF) and the setting "Folder raport".

@@ -167,6 +167,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             rows = std::move(read);
         } else {
             auto read = std::make_unique<SteppedRows>(*env.database, query.rows);
+            read->setStepRows(env.stepRows);
             empty = read->isEmpty();
             rows = std::move(read);
         }

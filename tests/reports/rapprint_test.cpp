@@ -778,7 +778,8 @@ TEST_F(PrintRunTest, AFirstPrintUnderAnotherDesksLockOffersRetry)
 
 // A preview reads its rows in short steps as its pages need them, each a statement of its own
 // that reads a part of the register, never the whole; another desk saves between any two steps
-// while the preview lays out its last page.
+// while the preview lays out its last page. The steps are of a fixed number of rows: by their time
+// alone, a quick machine may read the 1,500 notes within one.
 TEST_F(PrintRunTest, APreviewReadsItsRowsInStepsAndAnotherDeskSavesBetweenThem)
 {
     const int notes = 1500;
@@ -822,6 +823,7 @@ TEST_F(PrintRunTest, APreviewReadsItsRowsInStepsAndAnotherDeskSavesBetweenThem)
         }
         pages = viewer->pageCount();
     };
+    env.stepRows = 100;
     // The register's notes by their numbers, which an index gives.
     ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
     dialog->parParam->setValue(1, 1);
