@@ -245,10 +245,10 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     // the input with it, and hands it on each time: an answer to a request may be lost or late.
     m_handBackTime.setInterval(150);
     connect(&m_handBackTime, &QTimer::timeout, this, [this] {
-        if (++m_handBackTicks > 10)
+        if (++m_handBackTicks > 10 || userInputs() != m_handBackInputs)
             stopHandBack();
-        else if (QApplication::activeWindow() == this)
-            handBackInput(this);
+        else if (QWidget *active = QApplication::activeWindow(); active != nullptr && active != m_handBack)
+            handBackInput(active);
     });
     followUserWindow();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {

@@ -172,6 +172,9 @@ public:
     void followActiveChild();
 
     bool timerActive() const { return m_timer.isActive(); }
+    // The moment after a restore in which the input the window manager gives the main window
+    // goes on to the window the user was in.
+    bool handingInputBack() const { return !m_handBack.isNull(); }
     int refreshCounter() const { return m_refresh.value(); }
 
     // ---- the list pop-up ----
@@ -270,8 +273,8 @@ private:
     void bringBackAfterMinimise();
     // A window took the input (`active`) a moment after the main window came back: where the
     // window manager gave it to the main window, the main window hands it on to the window the
-    // user was in, as often as the window manager's late answers give it back within that moment;
-    // another window of the program keeps it.
+    // user was in, as often as the window manager's late answers give it back within that moment
+    // and until the user clicks (a title bar too) or types; another window of the program keeps it.
     void handBackInput(QWidget *active);
     void stopHandBack();
 
@@ -306,8 +309,10 @@ private:
     QPointer<QWidget> m_handBack;
     QTimer m_handBackTime;  // while the window manager's answers to a restore may come
     int m_handBackTicks = 0;
+    quint64 m_handBackInputs = 0;  // the user's keys and clicks counted at the restore
     QList<std::pair<QPointer<QWidget>, QPoint>> m_hiddenByMinimise;
     QList<QPointer<QWidget>> m_shownAtMinimise;
+    QList<QPointer<QWidget>> m_broughtBack;  // those shown again with the main window, while it hands the input on
     bool m_minimised = false;
     bool m_registered = false;
     bool m_closing = false;

@@ -200,7 +200,8 @@ void mdiMenu::bringBackAfterMinimise()
     // The window manager brings back the windows it minimised with the main window, but for one
     // whose owner was hidden meanwhile (an editor opened from a picker): out of sight, with no
     // place in the task bar, it would stay minimised.
-    for (const QPointer<QWidget> &window : std::exchange(m_shownAtMinimise, {})) {
+    m_broughtBack = std::exchange(m_shownAtMinimise, {});
+    for (const QPointer<QWidget> &window : std::as_const(m_broughtBack)) {
         if (!window.isNull() && window->isVisible() && window->isMinimized()) {
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             window->show();
@@ -208,33 +209,40 @@ void mdiMenu::bringBackAfterMinimise()
     }
     // The window manager gives the input to the main window it brings back, before or after
     // this, and at times to the window the user was in first and to the main window after: for a
-    // moment, or until the user clicks or types, the main window hands it on whenever it gets it.
+    // moment, or until the user clicks or types (on a title bar too), the main window hands it on
+    // whenever it gets it.
     m_handBack = std::exchange(m_activeAtMinimise, nullptr);
     if (m_handBack.isNull() || m_handBack == this) {
         stopHandBack();
         return;
     }
-    qApp->installEventFilter(this);
+    m_handBackInputs = userInputs();
     m_handBackTicks = 0;
     m_handBackTime.start();
     QTimer::singleShot(0, this, [this] {
-        if (QApplication::activeWindow() == this)
-            handBackInput(this);
+        if (QWidget *active = QApplication::activeWindow(); active != nullptr && active != m_handBack)
+            handBackInput(active);
     });
 }
 
 void mdiMenu::handBackInput(QWidget *active)
 {
     const QPointer<QWidget> window = m_handBack;
-    if (window.isNull() || !window->isVisible() || (active != this && active != window)) {
+    // A window that came back with the main window (a picker shown again) may get it from the
+    // window manager too.
+    const bool cameBack = active == this || m_broughtBack.contains(active);
+    if (window.isNull() || !window->isVisible() || (!cameBack && active != window) || userInputs() != m_handBackInputs) {
         stopHandBack();
         return;
     }
     // A window still minimised is on its way back with the main window: it is looked at again.
     if (active == window || window->isMinimized())
         return;
-    QTimer::singleShot(0, window.data(), [window] {
-        if (!window.isNull() && window->isVisible() && !window->isMinimized()) {
+    QTimer::singleShot(0, window.data(), [this, window] {
+        // A second request for the window that has the input already would take it back from
+        // a window the user clicks meanwhile.
+        if (!window.isNull() && m_handBack == window && QApplication::activeWindow() != window && window->isVisible()
+            && !window->isMinimized()) {
             window->raise();
             window->activateWindow();
         }
@@ -245,7 +253,7 @@ void mdiMenu::stopHandBack()
 {
     m_handBack = nullptr;
     m_handBackTime.stop();
-    qApp->removeEventFilter(this);
+    m_broughtBack.clear();
 }
 
 void mdiMenu::minimiseToTray()
@@ -303,10 +311,6 @@ void mdiMenu::resizeEvent(QResizeEvent *event)
 
 bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
 {
-    // The user's own click or key after a restore decides where the input goes.
-    if (!m_handBack.isNull() && event->spontaneous()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        stopHandBack();
     if (event->type() == QEvent::MouseButtonDblClick && !m_panels.isEmpty()) {
         if (watched == m_panels.at(1)) {
             runCommand(QStringLiteral("mnuNarzZmienUzyt"));

@@ -5,6 +5,8 @@
 // minimised by its own button was active for that moment only, and the user was working in the
 // window active before it.
 
+#include <QtGlobal>
+
 class QWidget;
 
 namespace kv::shell {
@@ -18,5 +20,11 @@ void followUserWindow();
 // became active; then the window active before it, where that one is still open. Null where
 // nothing is followed or no window of the program was active.
 QWidget *windowUserWorksIn(const QWidget *going);
+
+// How often the user has pressed a key or a mouse button in the program's windows, or a mouse
+// button anywhere on the screen where the window system tells (on the window manager's title
+// bars, which the program's windows never see, on X), since the following began: where it
+// changed, the user acted meanwhile.
+quint64 userInputs();
 
 }  // namespace kv::shell

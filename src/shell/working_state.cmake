@@ -10,3 +10,7 @@ korvelin_add_library(kv_shell_state
         grid_selection.cpp grid_selection.h
         user_window.cpp user_window.h
     LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)
+# The user's presses on the window manager's frames come from the X server itself.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB_CORE REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(kv_shell_state PRIVATE PkgConfig::XCB_CORE)

@@ -120,14 +120,7 @@ public:
         return !state.empty() && state.front() == 3;
     }
     // The window is on the screen.
-    bool viewable(const QWidget &window)
-    {
-        auto *reply = xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, xcb_window_t(window.winId())), nullptr);
-        const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(reply);
-        return shown;
-    }
+    bool viewable(const QWidget &window) { return mapped(xcb_window_t(window.winId())); }
     // The size of the window on the server.
     QSize size(const QWidget &window)
     {
@@ -157,24 +150,31 @@ public:
         return frameOf(window).topLeft() + QPoint(60, top / 2);
     }
     // The window manager's frame around the window, on the screen.
-    QRect frameOf(const QWidget &window)
+    QRect frameOf(const QWidget &window) { return geometry(frameWindow(window)); }
+    // The centre of a button of the window's title bar, counted from its right end: openbox
+    // draws them as small square windows of the title bar (its layout ends with minimise,
+    // maximise and close), 0 is the rightmost.
+    std::optional<QPoint> titleButton(const QWidget &window, int fromRight)
     {
-        xcb_window_t frame = xcb_window_t(window.winId());
-        for (;;) {
-            auto *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, frame), nullptr);
-            const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_NONE);
-            std::free(tree);
-            if (parent == XCB_NONE || parent == m_root)
-                break;
-            frame = parent;
+        const QRect frame = frameOf(window);
+        std::vector<QRect> buttons;
+        for (const xcb_window_t part : children(frameWindow(window))) {
+            const QRect title = geometry(part);
+            if (!mapped(part) || title.width() < frame.width() / 2 || title.height() > 40)
+                continue;
+            for (const xcb_window_t button : children(part)) {
+                const QRect square = geometry(button);
+                if (mapped(button) && square.width() == square.height() && square.height() < title.height()
+                    && square.width() > 4)
+                    buttons.push_back(square.translated(title.topLeft() + frame.topLeft()));
+            }
         }
-        auto *reply = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, frame), nullptr);
-        const QRect found = reply ? QRect(reply->x, reply->y, reply->width + 2 * reply->border_width,
-                                          reply->height + 2 * reply->border_width)
-                                  : QRect();
-        std::free(reply);
-        return found;
+        std::sort(buttons.begin(), buttons.end(), [](const QRect &a, const QRect &b) { return a.x() > b.x(); });
+        if (fromRight >= int(buttons.size()))
+            return std::nullopt;
+        return buttons[std::size_t(fromRight)].center();
     }
+    std::optional<QPoint> minimiseButton(const QWidget &window) { return titleButton(window, 2); }
     void activate(const QWidget &window) { send(window.winId(), atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
     void activate(quint32 window) { send(window, atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
     // The window the window manager gives the input to.
@@ -224,8 +224,64 @@ public:
         xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(m_connection);
     }
+    // The same click with the button held as a hand holds it: the window manager and the program
+    // have answered the press when it is let go.
+    void slowClick(const QPoint &global)
+    {
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(global.x()),
+                            qint16(global.y()), 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        settle();
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 120)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
 
 private:
+    // The window manager's window that holds the window and its decorations.
+    xcb_window_t frameWindow(const QWidget &window)
+    {
+        xcb_window_t frame = xcb_window_t(window.winId());
+        for (;;) {
+            auto *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, frame), nullptr);
+            const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_NONE);
+            std::free(tree);
+            if (parent == XCB_NONE || parent == m_root)
+                return frame;
+            frame = parent;
+        }
+    }
+    std::vector<xcb_window_t> children(xcb_window_t window)
+    {
+        auto *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+        std::vector<xcb_window_t> found;
+        if (tree != nullptr) {
+            const xcb_window_t *first = xcb_query_tree_children(tree);
+            found.assign(first, first + xcb_query_tree_children_length(tree));
+        }
+        std::free(tree);
+        return found;
+    }
+    // The window's place in its parent and its size, border included.
+    QRect geometry(xcb_window_t window)
+    {
+        auto *reply = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        const QRect found = reply ? QRect(reply->x, reply->y, reply->width + 2 * reply->border_width,
+                                          reply->height + 2 * reply->border_width)
+                                  : QRect();
+        std::free(reply);
+        return found;
+    }
+    bool mapped(xcb_window_t window)
+    {
+        auto *reply = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return shown;
+    }
     xcb_keycode_t keycode(xcb_keysym_t symbol)
     {
         const xcb_setup_t *setup = xcb_get_setup(m_connection);

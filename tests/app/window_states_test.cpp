@@ -34,6 +34,16 @@ protected:
                  waitFor([&] { return !window().isMinimized() && QApplication::activeWindow() == &waiting; });
                  x.activate(window());
              }},
+            // The press on the button makes the main window active for a moment, with no key or
+            // click that the program sees, before the release minimises it.
+            {"the main window minimised by a click on its title bar's button",
+             [this] {
+                 const std::optional<QPoint> button = x.minimiseButton(window());
+                 ASSERT_TRUE(button.has_value());
+                 x.slowClick(*button);
+             },
+             [this] { return x.iconic(window()) && !x.viewable(window()); },
+             [this](QWidget &) { x.activate(window()); }},
             {"another program made active, then Alt+Tab",
              [this] { x.activate(m_other); }, [this] { return x.focused() == m_other && QApplication::activeWindow() == nullptr; },
              [this](QWidget &) { x.altTab(); }},
@@ -59,6 +69,7 @@ protected:
             ASSERT_TRUE(x.settle());
             *before = seen();
             way.leave();
+            ASSERT_TRUE(waitFor(way.left)) << "not away: " << seen();
             ASSERT_TRUE(x.settle());
             step([this, kept, before, &way, step, finish] {
                 way.comeBack(*kept);
@@ -199,10 +210,11 @@ TEST_F(WindowStatesTest, TheCalendarKeepsItsFocusThroughTheRefreshAndTheReminder
 
 // Every window that waits over the main window with what the user typed in it comes back as it
 // was when the user goes away from the program and back: the main window minimised (by the
-// window manager or by the program) and brought back, or another program made active and Alt+Tab
-// back. The same windows in the same stacking, the same one active, the same field with the
-// focus, its text and its selection; closing the window then still asks about what was typed, a
-// dictionary stores the entry, and digits typed over the settlement's selected amount replace it.
+// window manager, by the program or by a click on its title bar's button) and brought back, or
+// another program made active and Alt+Tab back. The same windows in the same stacking, the same
+// one active, the same field with the focus, its text and its selection; closing the window then
+// still asks about what was typed, a dictionary stores the entry, and digits typed over the
+// settlement's selected amount replace it.
 TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
 {
     createDocumentRegisters();
@@ -420,6 +432,30 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
             ASSERT_TRUE(x.settle());
         }
     }
+}
+
+
+// A click on the main window's title bar a moment after a restore makes the main window active
+// and leaves it so, where the input went back to the window the user was in before the restore:
+// that window gets it back only where the window manager gives it to the main window of itself.
+TEST_F(WindowStatesTest, AClickOnTheMainWindowJustAfterARestoreKeepsTheInputThere)
+{
+    createDocumentRegisters();
+    startShown();
+    registers::dokKVKOR *letter = newLetter();
+    ASSERT_NE(letter, nullptr);
+    ASSERT_TRUE(activeSoon(letter));
+    x.minimise(window());
+    ASSERT_TRUE(waitFor([this] { return x.iconic(window()) && window().isMinimized(); }));
+    x.activate(window());
+    ASSERT_TRUE(waitFor([&] { return shownByManager(*letter) && QApplication::activeWindow() == letter; })) << seen();
+    ASSERT_TRUE(x.settle());
+    ASSERT_TRUE(window().handingInputBack());
+    x.slowClick(x.titleBar(window()));
+    ASSERT_TRUE(waitFor([this] { return !window().handingInputBack(); }));
+    ASSERT_TRUE(x.settle());
+    EXPECT_EQ(QApplication::activeWindow(), &window()) << seen();
+    letter->close();
 }
 
 
