@@ -738,7 +738,7 @@ TEST_F(ReportSqlTest, ARowChangedSinceTheOrderWasTakenIsPrintedOnlyWhereItStillM
         QStringList expected = before;
         for (const QString &gone : c.gone)
             expected.removeAll(gone);
-        EXPECT_EQ(printed.join(u' '), expected.join(u' '));
+        EXPECT_EQ(printed.join(u' ').toStdString(), expected.join(u' ').toStdString());
     }
 }
 
