@@ -33,11 +33,6 @@ bool comesBefore(const QVariantList &a, const QVariantList &b)
     return a.value(2).toLongLong() < b.value(2).toLongLong();
 }
 
-bool sameEntry(const grid::PagedEntry &a, const QVariantList &place)
-{
-    return a.code.toString() == place.value(3).toString() && a.text == place.value(0).toString();
-}
-
 // A place before every entry of the text `text`.
 QVariantList before(const QString &text) { return {text, -1, 0, QString()}; }
 
@@ -81,14 +76,43 @@ QList<grid::PagedEntry> ExportAddressees::readTable(int table, const std::option
     return out;
 }
 
+bool ExportAddressees::shownBefore(const grid::PagedEntry &e, const std::optional<QVariantList> &earlier, bool known) const
+{
+    // The entries of one text, letter case aside, lie together: an entry after one of another text
+    // (or the first of the list) begins its run, and none of its own address and text precedes it.
+    if (known && (!earlier || earlier->value(1).toInt() < 0 || db::polishCompare(earlier->value(0).toString(), e.text) != 0))
+        return false;
+    const int table = e.place.value(1).toInt();
+    for (int t = Representatives; t <= table; ++t) {
+        const Source &source = kSources[t];
+        // Sought on the table's index of the text, letter case aside; the text and the address
+        // compared as they stand.
+        QString sql = QStringLiteral("SELECT 1 FROM ") + QString::fromLatin1(source.table) + QStringLiteral(" WHERE ")
+                      + QString::fromUtf16(schema::kHasAddress) + QStringLiteral(" AND ") + ordered(source)
+                      + QStringLiteral(" = ? AND (") + QString::fromUtf16(source.text)
+                      + QStringLiteral(") = ? COLLATE BINARY AND Email = ? COLLATE BINARY");
+        db::Params params{e.text, e.text, e.code};
+        if (t == table) {
+            sql += QStringLiteral(" AND rowid < ?");
+            params << e.place.value(2);
+        }
+        bool found = false;
+        m_database.forEachRow(sql + QStringLiteral(" LIMIT 1"), params, [&found](const QVariantList &) {
+            found = true;
+            return false;
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 QList<grid::PagedEntry> ExportAddressees::read(const std::optional<QVariantList> &from, bool backwards, int limit) const
 {
     QList<grid::PagedEntry> out;
     if (limit <= 0)
         return out;
     std::optional<QVariantList> at = from;
-    // The entry shown last, which one of the same address and text does not follow.
-    std::optional<QVariantList> last = from;
     const auto inOrder = [backwards](const QVariantList &a, const QVariantList &b) {
         return backwards ? comesBefore(b, a) : comesBefore(a, b);
     };
@@ -105,14 +129,18 @@ QList<grid::PagedEntry> ExportAddressees::read(const std::optional<QVariantList>
         }
         std::sort(merged.begin(), merged.end(),
                   [&](const grid::PagedEntry &a, const grid::PagedEntry &b) { return inOrder(a.place, b.place); });
-        for (const grid::PagedEntry &e : std::as_const(merged)) {
-            if (out.size() == limit || (horizon && inOrder(*horizon, e.place)))
-                break;
+        const auto withinHorizon = [&](qsizetype i) { return i < merged.size() && !(horizon && inOrder(*horizon, merged.at(i).place)); };
+        for (qsizetype i = 0; i < merged.size() && out.size() < limit && withinHorizon(i); ++i) {
+            const grid::PagedEntry &e = merged.at(i);
+            // The entry just before it in the list's order: the one read before it going forwards,
+            // the one read after it going backwards (unknown at the end of what was read).
+            const bool shownEarlier = backwards ? shownBefore(e, withinHorizon(i + 1) ? std::optional(merged.at(i + 1).place)
+                                                                                       : std::nullopt,
+                                                              withinHorizon(i + 1))
+                                                : shownBefore(e, at, true);
             at = e.place;
-            if (last && sameEntry(e, *last))
-                continue;
-            last = e.place;
-            out << e;
+            if (!shownEarlier)
+                out << e;
         }
         if (!horizon)
             break;

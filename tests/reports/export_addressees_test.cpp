@@ -14,8 +14,9 @@ using namespace kv::reports;
 namespace {
 
 // Representatives and contractors with and without addresses: names in both cases and with Polish
-// letters, a contractor's name longer than 30 characters, one text in both tables, and the same
-// representative twice.
+// letters, a contractor's name longer than 30 characters, one text in both tables, the same
+// representative twice, and one addressee as a representative and a contractor with another in
+// capitals between them.
 class ExportAddresseesTest : public ::testing::Test {
 protected:
     ExportAddresseesTest()
@@ -48,6 +49,9 @@ protected:
         representative("Lucyna", "", "l@x.pl");
         representative("Bez", "Adresu", QVariant());
         representative("Ącki", "Adam", "a@x.pl");
+        representative("Kowalski", "Jan", "jan@x.pl");
+        representative("KOWALSKI", "JAN", "jan@x.pl");
+        contractor("Kowalski Jan", "jan@x.pl");
     }
 
     test::TempDir dir;
@@ -70,6 +74,8 @@ TEST_F(ExportAddresseesTest, EveryAddresseeOnceInThePolishOrderAPageAtATime)
     const QStringList all{
         QStringLiteral("acme [acme@acme.pl]"),
         QStringLiteral("Ącki Adam [a@x.pl]"),
+        QStringLiteral("Kowalski Jan [jan@x.pl]"),
+        QStringLiteral("KOWALSKI JAN [jan@x.pl]"),
         QStringLiteral("Lucyna  [l@x.pl]"),
         QStringLiteral("Lucyna [l@x.pl]"),
         QStringLiteral("Łódzkie Przedsiębiorstwo Handl [lodz@phu.pl]"),
