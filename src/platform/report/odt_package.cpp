@@ -1,6 +1,7 @@
 #include "platform/report/odt_package.h"
 
 #include "platform/report/error.h"
+#include "platform/report/exporters_parts.h"
 
 #include <QIODevice>
 #include <QList>
@@ -86,8 +87,7 @@ struct ZipPackage::State {
     {
         if (bytes.isEmpty())
             return;
-        if (out.write(bytes.data(), bytes.size()) != bytes.size())
-            throw ReportError(QStringLiteral("Nie można zapisać dokumentu ODT: %1").arg(out.errorString()));
+        writeWhole(out, bytes, QStringLiteral("Nie można zapisać dokumentu ODT"));
         written += quint64(bytes.size());
     }
     void localHeader(const Entry &e, bool sizes)

@@ -1,6 +1,7 @@
 #include "platform/report/pdf_join.h"
 
 #include "platform/report/error.h"
+#include "platform/report/exporters_parts.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -296,8 +297,7 @@ public:
     explicit Output(QIODevice &out) : m_out(out) {}
     void write(const QByteArray &bytes)
     {
-        if (m_out.write(bytes) != bytes.size())
-            throw ReportError(QStringLiteral("Nie można zapisać dokumentu PDF: %1").arg(m_out.errorString()));
+        writeWhole(m_out, bytes, QStringLiteral("Nie można zapisać dokumentu PDF"));
         m_written += bytes.size();
     }
     qint64 written() const { return m_written; }
