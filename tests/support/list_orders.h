@@ -8,6 +8,8 @@
 #include "platform/grid/list_query.h"
 #include "support/count_gates.h"
 
+#include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -120,6 +122,82 @@ inline void expectEveryOrderAsPlainOrderBy(db::Database &d, const grid::ListQuer
         const QStringList expected = plainKeys(d, model->query());
         ASSERT_EQ(model->rowCount(), expected.size()) << order;
         EXPECT_EQ(keysOf(*model, visitsOf(int(expected.size())).at(2)), expected) << "after a write " << order;
+    }
+}
+
+// Every offered order shows each of its rows once, with no blank row, when another desk deletes and
+// moves rows between the reads of its pages: the list read forwards, backwards from its end and by
+// jumps, in pages of three with room for two, counted here or (as a long list) in the background;
+// `write` run on a connection of its own once a third of the rows was read. Once the events have
+// come, the list shows the rows its plain ORDER BY gives now, each once: in that order where an
+// index gives it, and where the rows were kept, each kept row where it stood (one gone shows
+// nothing until the events after the read of its page take it out). Each case on a copy of the
+// database.
+inline void expectEachRowOnceWhileAnotherDeskWrites(db::Database &d, const grid::ListQuery &list,
+                                                    const std::function<void(db::Database &other)> &write)
+{
+    const auto visitsOf = [](int rows) {
+        QList<int> forwards, backwards, jumps;
+        for (int r = 0; r < rows; ++r)
+            forwards << r, backwards.prepend(r), jumps << (r % 2 ? rows - 1 - r / 2 : r / 2);
+        return QList<QList<int>>{forwards, backwards, jumps};
+    };
+    int copies = 0;
+    for (const bool counted : {true, false}) {
+        for (const QString &order : offeredOrders(list)) {
+            for (const QList<int> &visits : visitsOf(int(plainKeys(d, list).size()))) {
+                const QString name = order + (counted ? QStringLiteral(", counted here") : QStringLiteral(", counted later"))
+                                     + QStringLiteral(", visits from row %1").arg(visits.first());
+                const QString copy = d.path() + QStringLiteral(".written%1").arg(++copies);
+                db::copyDatabase(d, copy);
+                {
+                    db::Database shown;
+                    shown.open(copy);
+                    db::Database other;
+                    other.open(copy);
+                    grid::ListQuery q = list;
+                    q.order = order;
+                    grid::ListModel model(shown);
+                    model.setPageSize(3);
+                    model.setPageLimit(2);
+                    if (!counted)
+                        model.setCountLaterFrom(1);
+                    model.setQuery(q);
+                    ASSERT_TRUE(waitFor([&] { return !model.countPending() && !model.orderPending(); })) << name.toStdString();
+                    for (qsizetype i = 0; i < visits.size(); ++i) {
+                        if (i == visits.size() / 3)
+                            write(other);
+                        if (visits.at(i) < model.rowCount())
+                            (void)model.rowKey(visits.at(i));
+                    }
+                    QCoreApplication::processEvents();
+                    ASSERT_TRUE(waitFor([&] { return !model.countPending() && !model.orderPending(); })) << name.toStdString();
+                    const auto shownKeys = [&model] {
+                        QStringList keys;
+                        for (int row = 0; row < model.rowCount(); ++row)
+                            keys << model.rowKey(row).value(0).toString();
+                        return keys;
+                    };
+                    QStringList keys = shownKeys();
+                    // A kept row found gone as its page is read shows nothing until the events take
+                    // it out.
+                    if (model.keptRows() >= 0) {
+                        QCoreApplication::processEvents();
+                        keys = shownKeys();
+                    }
+                    const QStringList expected = plainKeys(shown, q);
+                    EXPECT_FALSE(keys.contains(QString())) << name.toStdString() << ": " << keys.join(u' ').toStdString();
+                    EXPECT_EQ(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size())
+                        << name.toStdString() << ": " << keys.join(u' ').toStdString();
+                    if (model.keptRows() < 0)
+                        EXPECT_EQ(keys.join(u' ').toStdString(), expected.join(u' ').toStdString()) << name.toStdString();
+                    else
+                        EXPECT_EQ(QSet<QString>(keys.cbegin(), keys.cend()), QSet<QString>(expected.cbegin(), expected.cend()))
+                            << name.toStdString() << ": " << keys.join(u' ').toStdString();
+                }
+                QFile::remove(copy);
+            }
+        }
     }
 }
 

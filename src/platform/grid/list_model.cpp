@@ -161,6 +161,8 @@ void ListModel::setQuery(const ListQuery &query)
     m_queryLastRowId = -1;
     m_count = 0;
     m_countPending = false;
+    m_countExact = false;
+    m_countVersion.reset();
     m_placed.reset();
     ++m_queryNumber;
     m_lastError.clear();
@@ -209,6 +211,7 @@ void ListModel::setQuery(const ListQuery &query)
                 // The first page is the whole list.
                 m_count = read;
                 m_countPending = false;
+                countedNow();
                 m_keptReader.cancel();
                 m_keptRead.reset();
             } else if (m_countAfterFirstPage && !m_countPending) {
@@ -216,6 +219,7 @@ void ListModel::setQuery(const ListQuery &query)
                 db::Params params;
                 const QString sql = countSql(params);
                 m_count = m_database.scalar(sql, params).toLongLong();
+                countedNow();
             }
         }
         m_racing = false;
@@ -308,10 +312,20 @@ bool ListModel::sameList(const ListQuery &query) const
 
 bool ListModel::unwritten() const
 {
+    const std::optional<quint32> version = freshDataVersion();
+    return version && *version == m_queryVersion;
+}
+
+std::optional<quint32> ListModel::freshDataVersion() const
+{
     // A statement begun on the file sees what other programs wrote since; the data version then
     // tells.
-    m_database.scalar(QStringLiteral("PRAGMA schema_version"));
-    return m_database.dataVersion() == m_queryVersion;
+    try {
+        m_database.scalar(QStringLiteral("PRAGMA schema_version"));
+        return m_database.dataVersion();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 int ListModel::placeWhereItStood(int stood, const QVariantList &key, qint64 lastRowId)

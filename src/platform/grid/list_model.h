@@ -156,6 +156,10 @@ private:
         // Placed from the end of the list (or from a page so placed): where an upper bound of its
         // count puts it.
         bool fromEnd = false;
+        // The file's data version the page was read at.
+        quint32 version = 0;
+        // The hashes of its rows' keys, sorted; made when first compared (placedAsCounted).
+        mutable std::vector<size_t> keys;
     };
 
     // The page of the row, read when it is not held; null outside the list or when the read
@@ -166,6 +170,9 @@ private:
     // was not written to since that was set.
     bool sameList(const ListQuery &query) const;
     bool unwritten() const;
+    // The file's data version on this connection, with what other connections wrote so far; none
+    // where the file cannot be read.
+    std::optional<quint32> freshDataVersion() const;
     // The row of that key among the pages held; -1 when none holds it.
     int heldRow(const QVariantList &key) const;
     // The values of the order's terms of the row of that key; none when the list has no such row.
@@ -205,6 +212,19 @@ private:
     void dropPagesOffCount() const;
     // Drops the pages `drop` says of.
     void dropPagesWhere(const std::function<bool(int index, const Page &page)> &drop) const;
+    // Whether the page read at `index` (`read` of its `size` rows read) stands where the count and
+    // the pages held place it. Only a write since the list was counted can move it: the list then
+    // holds fewer rows than counted (the page came short), or the rows the page read are held at
+    // other places already (the count or another page read before the write placed them).
+    bool placedAsCounted(int index, const Page &page, int read, int size) const;
+    // The hashes of the keys of the page's rows, made once.
+    const std::vector<size_t> &keyHashes(const Page &page) const;
+    // Counts the list again and drops its pages, to be read anew where the new count places them,
+    // once the events come back to the model (not while a view asks for a cell).
+    void placeAgainLater() const;
+    void placeAgain();
+    // The list was counted exactly on the file as it is now on the model's connection.
+    void countedNow();
     // Counts the list of a short table exactly; for a long table whose joins never add rows, sets
     // an upper bound and gives the counts for the background, each closer, the exact one last. A count that
     // would read the rows themselves (a filter on them) waits for the first page
@@ -287,6 +307,15 @@ private:
     int m_pageLimit = 40;
     qint64 m_count = 0;
     bool m_countPending = false;
+    // m_count is the list's exact count (not an upper bound), and the file's data version it was
+    // counted at on this connection (none where that is not known: counted on another connection
+    // while the file was written).
+    bool m_countExact = false;
+    std::optional<quint32> m_countVersion;
+    // The data version of the file on this connection when a count in the background started.
+    std::optional<quint32> m_countStartVersion;
+    // The list is to be counted and placed again once the events come back.
+    mutable bool m_placeAgainDue = false;
     qint64 m_countLaterFrom = 100000;
     quint64 m_queryNumber = 0;  // tells a late count of an earlier query from the one in force
     db::BackgroundRow m_exactCount;

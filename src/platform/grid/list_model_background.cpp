@@ -99,8 +99,16 @@ void ListModel::startCount(QList<db::BackgroundRow::Query> later)
             m_firstTableCount = count;
         if (index == exactAt && exactAt > 0)
             setNoneLeftOut(count == m_firstTableCount);
+        if (index == exactAt) {
+            // Counted on another connection: as of the file this one sees where nothing was written
+            // since the count started.
+            m_countExact = true;
+            const std::optional<quint32> now = freshDataVersion();
+            m_countVersion = now == m_countStartVersion ? now : std::nullopt;
+        }
         applyCount(count);
     };
+    m_countStartVersion = freshDataVersion();
     if (!m_exactCount.start(m_database, later, this, counted)) {
         // No second connection to this file: counted here, once the window has painted its first
         // screen.
@@ -147,6 +155,7 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
             m_count = m_database.scalar(countSql(params), params).toLongLong();
             setNoneLeftOut(first == m_count);
         }
+        countedNow();
         return {};
     }
     // Shown at once with an upper bound that the counts in the background close in on.
@@ -257,6 +266,46 @@ bool ListModel::readsIndexOnly(const QString &sql, const db::Params &params) con
     });
 }
 
+void ListModel::countedNow()
+{
+    m_countExact = true;
+    m_countVersion = m_database.dataVersion();
+}
+
+void ListModel::placeAgainLater() const
+{
+    if (m_placeAgainDue)
+        return;
+    m_placeAgainDue = true;
+    auto *self = const_cast<ListModel *>(this);
+    QTimer::singleShot(0, self, [self, number = m_queryNumber] {
+        self->m_placeAgainDue = false;
+        if (number == self->m_queryNumber && !self->m_kept && !self->m_countPending)
+            self->placeAgain();
+    });
+}
+
+void ListModel::placeAgain()
+{
+    // Every page held was placed by the count before the write: each is read again where the new
+    // count places it, as the views ask for its rows.
+    m_placed.reset();
+    dropPages();
+    const qint64 before = m_count;
+    if (m_count >= m_countLaterFrom) {
+        // A long list is counted in the background, as when it was opened.
+        m_countExact = false;
+        m_countPending = true;
+        QList<db::BackgroundRow::Query> later(1);
+        later.back().sql = countSql(later.back().params);
+        startCount(later);
+    } else {
+        settleCount();
+    }
+    if (m_count == before && m_count > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void ListModel::settleCount()
 {
     m_countPending = false;
@@ -266,6 +315,7 @@ void ListModel::settleCount()
         db::Params params;
         const QString sql = countSql(params);
         exact = m_database.scalar(sql, params).toLongLong();
+        countedNow();
         if (m_placed)
             placedAt = rowsBefore(m_placed->order);
     } catch (const std::exception &e) {

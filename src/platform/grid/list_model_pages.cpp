@@ -7,6 +7,8 @@
 #include "platform/db/error.h"
 #include "platform/grid/list_model_parts.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -127,8 +129,10 @@ void ListModel::keepSparePage(Page &&page)
     page.rows = 0;
     page.used = 0;
     page.fromEnd = false;
+    page.version = 0;
     page.cells.clear();
     page.bytes.clear();
+    page.keys.clear();
     spares->push_back(std::move(page));
 }
 
@@ -472,11 +476,71 @@ const ListModel::Page &ListModel::readPage(int index) const
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         m_database.fail(rc);
+    // The file as the statement read it.
+    page.version = m_database.dataVersion();
+    const int read = page.rows;
     if (backwards)
         page.rows = size;
     else
         page.cells.resize(size_t(page.rows) * size_t(items));
+    if (!placedAsCounted(index, page, read, size))
+        placeAgainLater();
     return holdPage(index, std::move(page));
+}
+
+const std::vector<size_t> &ListModel::keyHashes(const Page &page) const
+{
+    if (!page.keys.empty() || page.rows == 0 || m_keyItems.isEmpty())
+        return page.keys;
+    const size_t items = size_t(m_items.size());
+    const char *bytes = page.bytes.data();
+    page.keys.reserve(size_t(page.rows));
+    for (int r = 0; r < page.rows; ++r) {
+        size_t h = 0;
+        bool any = false;
+        for (int item : std::as_const(m_keyItems)) {
+            const Cell c = page.cells[size_t(r) * items + size_t(item)];
+            switch (typeOf(c)) {
+            case NullCell: h = qHashMulti(h, 0); continue;
+            case IntegerCell: h = qHashMulti(h, c); break;
+            case WideCell:
+            case RealCell: h = qHashBits(bytes + (c >> 32), 8, h); break;
+            case TextCell:
+            case BlobCell: {
+                const auto [data, length] = spanOf(c, bytes);
+                h = qHashMulti(h, quint64(typeOf(c)), qHashBits(data, size_t(length)));
+                break;
+            }
+            }
+            any = true;
+        }
+        // A row not read (a page read backwards that came short) has no key.
+        if (any)
+            page.keys.push_back(h);
+    }
+    std::sort(page.keys.begin(), page.keys.end());
+    return page.keys;
+}
+
+bool ListModel::placedAsCounted(int index, const Page &page, int read, int size) const
+{
+    // Placed as the count places them while the file is as counted; a count to come, or a kept
+    // order (which places its rows by their ids), settles its pages itself.
+    if (m_countPending || !m_countExact || m_kept || (m_countVersion && page.version == *m_countVersion))
+        return true;
+    if (read < size)
+        return false;
+    const std::vector<size_t> &keys = keyHashes(page);
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        if (it.key() == index)
+            continue;
+        const std::vector<size_t> &held = keyHashes(*it);
+        for (const size_t key : keys) {
+            if (std::binary_search(held.cbegin(), held.cend(), key))
+                return false;
+        }
+    }
+    return true;
 }
 
 void ListModel::readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at)

@@ -318,5 +318,22 @@ TEST_F(KorListTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
                                              });
 }
 
+// A list paged while another desk deletes entries, or moves them into another register or under
+// another number, showed blank rows and then its last entries a second time: every order shows
+// each entry once.
+TEST_F(KorListTest, EveryOfferedOrderShowsEachEntryOnceWhileAnotherDeskDeletesAndMoves)
+{
+    for (int i = 0; i < 12; ++i)
+        addEntry(1, QStringLiteral("%1/2024").arg(i + 1),
+                 {{"Nazkon", QStringLiteral("Firma %1").arg(i % 5)}, {"Data", QStringLiteral("2024-03-%1").arg(1 + i % 4, 2, 10, QChar(u'0'))},
+                  {"Indkom", QList<int>{1, 3, 13}.at(i % 3)}});
+    KorListRegister reg{1, QStringLiteral("O"), true, true, true, true};
+    kv::test::expectEachRowOnceWhileAnotherDeskWrites(d, korListQuery(reg, 0, 0, kToday), [](db::Database &other) {
+        other.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = 1 AND Numer IN ('4/2024', '5/2024', '11/2024')"));
+        other.execute(QStringLiteral("UPDATE kvkor SET Indrko = 2 WHERE Indrko = 1 AND Numer = '8/2024'"));
+        other.execute(QStringLiteral("UPDATE kvkor SET Numer = '60/2024', Data = '2024-03-31' WHERE Indrko = 1 AND Numer = '2/2024'"));
+    });
+}
+
 }  // namespace
 }  // namespace kv::registers::test

@@ -266,4 +266,20 @@ TEST_F(UpoListTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
                                              });
 }
 
+// A list paged while another desk deletes documents, or moves them into another register or under
+// another number, showed blank rows and then its last documents a second time: every order shows
+// each document once.
+TEST_F(UpoListTest, EveryOfferedOrderShowsEachDocumentOnceWhileAnotherDeskDeletesAndMoves)
+{
+    for (int i = 0; i < 12; ++i)
+        addDocument(1, QString::number(i + 1),
+                    {{"Nazkon", QStringLiteral("Firma %1").arg(i % 5)}, {"Data", QStringLiteral("2024-03-0%1").arg(1 + i % 4)},
+                     {"Indkom", i % 2 ? QVariant(1) : QVariant()}});
+    kv::test::expectEachRowOnceWhileAnotherDeskWrites(d, upoListQuery({1, QStringLiteral("U"), false}, 0, 0), [](db::Database &other) {
+        other.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = 1 AND Numer IN ('4', '5', '11')"));
+        other.execute(QStringLiteral("UPDATE kvupo SET Indrup = 2 WHERE Indrup = 1 AND Numer = '8'"));
+        other.execute(QStringLiteral("UPDATE kvupo SET Numer = '60', Data = '2024-03-31' WHERE Indrup = 1 AND Numer = '2'"));
+    });
+}
+
 }  // namespace

@@ -358,6 +358,24 @@ TEST_F(ZakListQueryTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
     });
 }
 
+// A list paged while another desk deletes documents, or moves them into another register or under
+// another number, showed blank rows and then its last documents a second time: every order shows
+// each document once.
+TEST_F(ZakListQueryTest, EveryOfferedOrderShowsEachDocumentOnceWhileAnotherDeskDeletesAndMoves)
+{
+    for (int i = 0; i < 12; ++i)
+        addDocument(1, QString::number(10 + i),
+                    {{"Indkon", 1 + i % 3}, {"Nazkon", QStringLiteral("Firma %1").arg(i % 5)},
+                     {"Data", QStringLiteral("2024-03-1%1").arg(i % 4)}, {"WartBrutto", 12300000 + 1000000 * (i % 3)}});
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, true, true};
+    const grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, true, {}), QDate(2024, 3, 20));
+    kv::test::expectEachRowOnceWhileAnotherDeskWrites(d, q, [](db::Database &other) {
+        other.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer IN ('13', '14', '20')"));
+        other.execute(QStringLiteral("UPDATE zadok SET Indrza = 2 WHERE Indrza = 1 AND Numer = '17'"));
+        other.execute(QStringLiteral("UPDATE zadok SET Numer = '60', Data = '2024-03-31' WHERE Indrza = 1 AND Numer = '11'"));
+    });
+}
+
 // Once counted to leave none of the register's documents out, the sellers' join no longer decides
 // where a row is: rows are passed over on the register's documents alone, and a click on a
 // column's header (the same documents in another order) finds the current one there. A document
