@@ -48,7 +48,8 @@ struct Replacement {
 
 // INSERT INTO table (every stored column) SELECT the same columns, with the replacements bound
 // in place of their columns, FROM table WHERE `where`. Column names come from the program's
-// own table definitions. A copy is a row of its own: the engine gives it its own identity.
+// own table definitions. A copy is a row of its own: the engine gives it its own identity and
+// version.
 int copyRows(db::Database &database, const QString &table, const QList<Replacement> &replacements, const QString &where,
              const db::Params &whereValues, const QStringList &skipped = {})
 {
@@ -58,7 +59,8 @@ int copyRows(db::Database &database, const QString &table, const QList<Replaceme
     QStringList columns, items;
     db::Params values;
     for (const db::ColumnDef &c : def->columns) {
-        if (c.isGenerated() || c.type == db::ColumnType::Identity || skipped.contains(c.name, Qt::CaseInsensitive))
+        if (c.isGenerated() || c.type == db::ColumnType::Identity || c.type == db::ColumnType::Version
+            || skipped.contains(c.name, Qt::CaseInsensitive))
             continue;
         columns << db::quoteIdentifier(c.name);
         const auto replaced = std::find_if(replacements.cbegin(), replacements.cend(), [&c](const Replacement &r) {

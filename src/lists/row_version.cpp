@@ -200,6 +200,10 @@ VersionColumns versionColumns(sqlite3_stmt *stmt, const VersionedTable &table, i
             columns.identity = i;
             continue;
         }
+        // The row's version tells that it was written, not what: what a save since changed is
+        // told by the values themselves (a settlement alone, or a save).
+        if (named(column, length, schema::kRowVersion))
+            continue;
         if (among(column, length, table.leftOut))
             continue;
         const bool by = !table.savedBy.isEmpty() && named(column, length, table.savedBy);

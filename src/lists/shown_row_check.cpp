@@ -10,9 +10,6 @@ namespace kv::lists {
 
 namespace {
 
-// The engine takes at most 127 arguments in a call: longer lists are digested in parts.
-constexpr qsizetype kDigestArguments = 100;
-
 bool gone(const RowFate &fate) { return fate.kind == RowFate::Kind::Deleted || fate.kind == RowFate::Kind::Replaced; }
 
 }  // namespace
@@ -53,24 +50,27 @@ std::optional<ShownRow> readRowToShow(db::Database &database, const VersionedTab
 QString shownVersionExpression(const VersionedTable &table, const QString &alias)
 {
     const db::TableDef *def = schema::catalog().table(table.table);
-    if (!def)
-        throw db::Error(db::ErrorCode::Other, QStringLiteral("Brak definicji tabeli %1.").arg(table.table));
-    QStringList columns;
-    for (const db::ColumnDef &c : def->columns) {
-        if (c.isGenerated() || c.name.compare(QString::fromUtf16(schema::kRowIdentity), Qt::CaseInsensitive) == 0
-            || table.leftOut.contains(c.name, Qt::CaseInsensitive))
-            continue;
-        columns << alias + u'.' + c.name;
-    }
-    QString expression;
-    for (qsizetype i = 0; i < columns.size(); i += kDigestArguments) {
-        const QString part = columns.mid(i, kDigestArguments).join(QStringLiteral(", "));
-        expression = QStringLiteral("row_digest(") + (expression.isEmpty() ? part : expression + QStringLiteral(", ") + part) + u')';
-    }
-    return expression;
+    const QString version = QString::fromUtf16(schema::kRowVersion);
+    if (!def || !def->column(version) || def->column(version)->type != db::ColumnType::Version)
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("Tabela %1 nie ma wersji wierszy.").arg(table.table));
+    // The stored version leaves out what the table's versions leave out, no more and no less.
+    const auto lowered = [](const QStringList &names) {
+        QStringList out;
+        for (const QString &name : names)
+            out << name.toLower();
+        out.sort();
+        return out;
+    };
+    if (lowered(table.leftOut) != lowered(def->unversioned))
+        throw db::Error(db::ErrorCode::Other,
+                        QStringLiteral("Wersja wierszy tabeli %1 pomija inne pola niż jej odczyt.").arg(table.table));
+    return alias + u'.' + version;
 }
 
-bool isShownVersionExpression(const QString &expression) { return expression.startsWith(u"row_digest("); }
+bool isShownVersionExpression(const QString &expression)
+{
+    return expression.section(u'.', -1).compare(QString::fromUtf16(schema::kRowVersion), Qt::CaseInsensitive) == 0;
+}
 
 StoredRow readShownRow(const ShownRowCommand &c, const ShownRow &shown)
 {

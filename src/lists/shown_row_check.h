@@ -67,10 +67,11 @@ ShownRow shownInRegister(const VersionedTable &table, RowKind kind, qint32 regis
 std::optional<ShownRow> readRowToShow(db::Database &database, const VersionedTable &table, RowKind kind, const QString &where,
                                       const db::Params &params);
 
-// The SQL expression of a row's version that a list reads with each row (ListQuery::carried),
-// over the columns of `alias` ("kvter") that the table's versions compare: every stored column
-// but the identity, those left out and the generated ones, from the program's own table
-// definitions. Two reads give the same value only of a row stored the same.
+// The SQL expression of a row's version that a list reads with each row (ListQuery::carried): the
+// table's version column of `alias` ("kvter.Wersja"), which the engine gives a new number at every
+// write of the row's columns but those the table leaves out (its definition's `unversioned`, the
+// columns the table's versions leave out), whatever program writes it. Two reads give the same
+// value only where nobody wrote the row in between. A table without one is refused.
 QString shownVersionExpression(const VersionedTable &table, const QString &alias);
 // Whether a list's carried expression is one.
 bool isShownVersionExpression(const QString &expression);

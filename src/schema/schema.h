@@ -28,7 +28,9 @@ constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
 //   6  the row identity of the entries of the dictionaries whose codes are typed (VAT rates,
 //      payment terms, currencies, statistical classes, purchase document kinds, accounting
 //      markers, holidays, periods), given to every entry stored.
-constexpr int kStructureStep = 6;
+//   7  the row version (kRowVersion) of the documents' and notes' tables (kvkor, zadok, kvupo,
+//      kvter), and the triggers that give a row a new one at its insert and at every write of it.
+constexpr int kStructureStep = 7;
 
 // The tables, by owner (each group in its own source file).
 QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp

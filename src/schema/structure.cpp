@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ QSet<QString> lowerSet(const QStringList &names)
     QSet<QString> out;
     for (const QString &n : names)
         out.insert(n.toLower());
+    return out;
+}
+
+// The triggers of the file by their names, with their definitions.
+QHash<QString, QString> triggers(db::Database &database)
+{
+    QHash<QString, QString> out;
+    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"));
+    for (; !rs.eof(); rs.moveNext())
+        out.insert(rs.field(0).toString().toLower(), rs.field(1).toString());
     return out;
 }
 
@@ -292,6 +303,7 @@ QStringList structureDifferences(db::Database &database)
     QStringList out;
     const QSet<QString> tables = lowerSet(database.tableNames());
     const QSet<QString> indexes = indexNames(database);
+    const QHash<QString, QString> fileTriggers = triggers(database);
     for (const db::TableDef &t : catalog().tables()) {
         if (!tables.contains(t.name.toLower())) {
             out << QStringLiteral("brak tabeli %1").arg(t.name);
@@ -305,6 +317,13 @@ QStringList structureDifferences(db::Database &database)
         for (const db::IndexDef &i : t.indexes) {
             if (!indexes.contains(i.name.toLower()))
                 out << QStringLiteral("brak indeksu %1").arg(i.name);
+        }
+        for (const db::TriggerDef &trigger : db::versionTriggers(t)) {
+            const auto stored = fileTriggers.constFind(trigger.name.toLower());
+            if (stored == fileTriggers.cend())
+                out << QStringLiteral("brak wyzwalacza %1").arg(trigger.name);
+            else if (*stored != trigger.sql)
+                out << QStringLiteral("inna definicja wyzwalacza %1").arg(trigger.name);
         }
     }
     return out;
@@ -365,6 +384,17 @@ void updateDatabase(db::Database &database, const UpdateProgressFn &progress)
     }
     if (progress && !newIndexes.isEmpty())
         progress({UpdateProgress::Work::Indexes, {}, newIndexes.size(), newIndexes.size()});
+    // The triggers of the rows' versions, once the rows were worked on (a table rebuilt lost its
+    // own); one of another definition (columns added since) is made anew.
+    const QHash<QString, QString> fileTriggers = triggers(database);
+    for (const db::TableDef &t : catalog().tables()) {
+        for (const db::TriggerDef &trigger : db::versionTriggers(t)) {
+            if (fileTriggers.value(trigger.name.toLower()) == trigger.sql)
+                continue;
+            database.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + db::quoteIdentifier(trigger.name));
+            database.execute(trigger.sql);
+        }
+    }
     // A table rebuilt was dropped and made again with the engine's keys off: they are checked as
     // a whole. Nothing else of the update can break them.
     if (rebuilt) {

@@ -4,6 +4,8 @@ namespace kv::schema {
 
 db::ColumnDef rowIdentity() { return db::col::identity(QString::fromUtf16(kRowIdentity)); }
 
+db::ColumnDef rowVersion() { return db::col::version(QString::fromUtf16(kRowVersion)); }
+
 db::IndexDef identityIndex(const QString &table)
 {
     // Not unique: the identities are drawn at random, and a repeat must not refuse a save.

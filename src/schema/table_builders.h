@@ -19,6 +19,11 @@ db::ColumnDef numberValue();
 // row (db::ColumnType::Identity). Numbers, and rowids, come back after a delete; this does not.
 inline constexpr const char16_t *kRowIdentity = u"Ident";
 db::ColumnDef rowIdentity();
+// The column of a row's version (db::ColumnType::Version): the engine gives the row a new one at
+// its insert and at every write of it, so that a command finds whether the row it acts on was
+// written since its list read it by one number read with the page.
+inline constexpr const char16_t *kRowVersion = u"Wersja";
+db::ColumnDef rowVersion();
 // The documents of a table by their identity: a save finds a document moved to another register
 // since it was loaded, or learns that it is gone, by one seek.
 db::IndexDef identityIndex(const QString &table);

@@ -78,8 +78,12 @@ TableDef kvkor()
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
         rowIdentity(),
+        rowVersion(),
     };
     t.primaryKey = {QStringLiteral("Indrko"), QStringLiteral("Numer")};
+    // The links of replies and answered entries follow the entries they name.
+    t.unversioned = {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer"), QStringLiteral("WymIndrko"), QStringLiteral("WymNumer"),
+                     QStringLiteral("wskzam")};
     // The list of a register, newest first, the last number of a month or a year, the date
     // (closing and reopening a day).
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrko"));

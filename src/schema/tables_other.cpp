@@ -69,8 +69,10 @@ TableDef kvupo()
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
         rowIdentity(),
+        rowVersion(),
     };
     t.primaryKey = {QStringLiteral("Indrup"), QStringLiteral("Numer")};
+    t.unversioned = {QStringLiteral("wskzam")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrup"));
     t.indexes << identityIndex(t.name);
     t.indexes << numberOrderIndex(t.name, QStringLiteral("Indrup"));

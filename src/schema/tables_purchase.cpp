@@ -96,8 +96,10 @@ TableDef zadok()
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
         rowIdentity(),
+        rowVersion(),
     };
     t.primaryKey = {QStringLiteral("Indrza"), QStringLiteral("Numer")};
+    t.unversioned = {QStringLiteral("wskzam")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrza"));
     t.indexes << identityIndex(t.name);
     t.indexes << numberOrderIndex(t.name, QStringLiteral("Indrza"));

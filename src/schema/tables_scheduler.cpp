@@ -63,8 +63,10 @@ TableDef kvter()
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
         rowIdentity(),
+        rowVersion(),
     };
     t.primaryKey = {QStringLiteral("Indrte"), QStringLiteral("Numer")};
+    t.unversioned = {QStringLiteral("wskzam")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrte"));
     t.indexes << identityIndex(t.name);
     // The calendar's days and bands, the overdue list, the reminders and date ranges.

@@ -82,6 +82,12 @@ TEST_F(ShownRowCheckTest, AWriteActsOnlyOnTheRowShownAndTellsWhatBecameOfIt)
         {"saved", QStringLiteral("UPDATE kvter SET Uwagi = 'x'"),
          QStringLiteral("Notatka nr 5 została zapisana przez innego użytkownika (lub w innym oknie) po odczytaniu listy.") + tail,
          true},
+        {"saved as the editor saves it: deleted and stored again with its identity",
+         QStringLiteral("CREATE TEMP TABLE n AS SELECT * FROM kvter; DELETE FROM kvter; "
+                        "INSERT INTO kvter (Indrte, Numer, Data, Indstt, Tresc, Uwagi, Miesiac, Rok, Ident) "
+                        "SELECT Indrte, Numer, Data, Indstt, Tresc, 'x', Miesiac, Rok, Ident FROM n; DROP TABLE n"),
+         QStringLiteral("Notatka nr 5 została zapisana przez innego użytkownika (lub w innym oknie) po odczytaniu listy.") + tail,
+         true},
         {"deleted", QStringLiteral("DELETE FROM kvter"), QStringLiteral("Notatka nr 5 została usunięta") + since + u'.' + tail, false},
         {"replaced", QStringLiteral("DELETE FROM kvter; INSERT INTO kvter (Indrte, Numer, Data, Indstt, Tresc, Miesiac, Rok) "
                                     "VALUES (1, '5', '2024-03-05', 1, 'Spotkanie', 3, 2024)"),

@@ -163,10 +163,13 @@ TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
     database.execute(QStringLiteral("DROP INDEX kvupo_datanum"));
     database.execute(QStringLiteral("DROP INDEX kvupo_miesdata"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN NumerVal"));
-    // Nor the row identity and its index, which came later.
+    // Nor the row identity and its index, nor the row version and its trigger, which came later.
     database.execute(QStringLiteral("DROP INDEX kvupo_ident"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN Ident"));
-    EXPECT_EQ(schema::structureDifferences(database).size(), 9);
+    database.execute(QStringLiteral("DROP TRIGGER kvupo_wersja"));
+    database.execute(QStringLiteral("DROP TRIGGER kvupo_wersja_nowy"));
+    database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN Wersja"));
+    EXPECT_EQ(schema::structureDifferences(database).size(), 12);
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
@@ -217,7 +220,8 @@ TEST_F(StructureTest, UpdateGivesEveryStoredDocumentAnIdentityOfItsOwn)
     const QString identity = QString::fromUtf16(schema::kRowIdentity);
     test::backToEarlierStructure(database);
     EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
-    EXPECT_EQ(schema::structureDifferences(database).size(), 10) << "the identities and their indexes, the addressees' indexes";
+    EXPECT_EQ(schema::structureDifferences(database).size(), 22)
+        << "the identities and their indexes, the addressees' indexes, the versions and their triggers";
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
@@ -295,9 +299,59 @@ TEST_F(StructureTest, TheIdentityIsGivenInPlaceWithTheRowsCountedAsTheyGo)
     EXPECT_EQ(done.size(), rowsTold) << "a table without rows is worked on at once, untold";
 }
 
-// A file of the structure before the identity's index, or before the addressees' indexes, gets
-// what it lacks through the structure update, told as indexes built, with the rows as they were.
-// (A new file has them from the start: it matches the structure.)
+// The rows' versions come into a file of the step before them in place, as a new file has them,
+// with no row written: a stored row holds 0 until it is written, and from then on every write of
+// any of its columns but those left out, by any statement, and a delete and insert that keeps its
+// identity (as the editors save) give it a number it never held; a write of a column left out
+// gives none.
+TEST_F(StructureTest, TheRowsVersionsComeInPlaceAndEveryWriteMovesThemOn)
+{
+    db::Database fresh;
+    fresh.open(newDatabase());
+    db::Database database;
+    database.open(newDatabase(QStringLiteral("stara.kvb")));
+    test::addOtherDocuments(database, 3);
+    test::backToStructureWithoutRowVersion(database);
+    database.setCatalog(&schema::catalog());
+    schema::updateDatabase(database);
+    EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+    const QString triggerOf = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?");
+    for (const QString &table : test::identityTables()) {
+        EXPECT_EQ(columnsOf(database, table), columnsOf(fresh, table)) << table.toStdString();
+        EXPECT_EQ(rows(database, triggerOf, {table}), rows(fresh, triggerOf, {table})) << table.toStdString();
+    }
+
+    const QString version = QStringLiteral("SELECT Wersja FROM kvupo WHERE Numer = '1/2024'");
+    QList<qint64> held{database.scalar(version).toLongLong()};
+    ASSERT_FALSE(database.scalar(version).isNull());
+    EXPECT_EQ(held.first(), 0);
+    const db::TableDef *kvupo = schema::catalog().table(QStringLiteral("kvupo"));
+    for (const db::ColumnDef &c : kvupo->columns) {
+        if (c.isGenerated() || c.type == db::ColumnType::Identity || c.type == db::ColumnType::Version)
+            continue;
+        SCOPED_TRACE(c.name.toStdString());
+        database.execute(QStringLiteral("UPDATE kvupo SET %1 = %1 WHERE Numer = '1/2024'").arg(db::quoteIdentifier(c.name)));
+        const qint64 now = database.scalar(version).toLongLong();
+        if (kvupo->unversioned.contains(c.name)) {
+            EXPECT_EQ(now, held.last());
+        } else {
+            EXPECT_FALSE(held.contains(now));
+            held << now;
+        }
+    }
+    database.executeScript(QStringLiteral(
+        "CREATE TEMP TABLE zapisany AS SELECT * FROM kvupo WHERE Numer = '1/2024'; DELETE FROM kvupo WHERE Numer = '1/2024'; "
+        "INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu, Dotyczy, Ident) "
+        "SELECT Indrup, Numer, Data, Miesiac, Rok, Indszu, Dotyczy, Ident FROM zapisany; DROP TABLE zapisany"));
+    EXPECT_FALSE(held.contains(database.scalar(version).toLongLong()));
+    held << database.scalar(version).toLongLong();
+    database.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu) VALUES (1, '4/2024', '2024-03-01', 3, 2024, 1)"));
+    EXPECT_FALSE(held.contains(database.scalar(QStringLiteral("SELECT Wersja FROM kvupo WHERE Numer = '4/2024'")).toLongLong()));
+}
+
+// A file of the structure before the identity's index, the addressees' indexes or the rows'
+// versions gets what it lacks through the structure update, told as indexes built, with the rows
+// as they were: no row is written. (A new file has them from the start: it matches the structure.)
 TEST_F(StructureTest, AFileWithoutTheLaterIndexesGetsThemTold)
 {
     QStringList identityIndexes;
@@ -309,6 +363,7 @@ TEST_F(StructureTest, AFileWithoutTheLaterIndexesGetsThemTold)
         int step;
         QStringList indexes;
     } cases[] = {
+        {"before the rows' versions", test::backToStructureWithoutRowVersion, 6, {}},
         {"before the addressees' indexes", test::backToStructureWithoutAddresseeIndexes, 3, test::addresseeIndexes()},
         {"before the identity's index", test::backToStructureWithoutIdentityIndex, 2,
          test::addresseeIndexes() + identityIndexes},
@@ -323,7 +378,7 @@ TEST_F(StructureTest, AFileWithoutTheLaterIndexesGetsThemTold)
         c.back(database);
         EXPECT_EQ(schema::storedVersion(database)->step, c.step);
         EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
-        QStringList missing;
+        QStringList missing = test::rowVersionDifferences();
         for (const QString &index : c.indexes)
             missing << QStringLiteral("brak indeksu %1").arg(index);
         QStringList differences = schema::structureDifferences(database);
@@ -341,7 +396,7 @@ TEST_F(StructureTest, AFileWithoutTheLaterIndexesGetsThemTold)
         EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
         EXPECT_EQ(rows(database, rowsAndIdentities), before);
         QList<schema::UpdateProgress> indexes;
-        for (qsizetype i = 0; i <= c.indexes.size(); ++i)
+        for (qsizetype i = 0; !c.indexes.isEmpty() && i <= c.indexes.size(); ++i)
             indexes << schema::UpdateProgress{schema::UpdateProgress::Work::Indexes, {}, i, c.indexes.size()};
         EXPECT_EQ(told, indexes) << "no row is rewritten";
     }

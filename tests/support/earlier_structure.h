@@ -11,7 +11,7 @@
 
 namespace kv::test {
 
-// The tables of documents that were given the row identity.
+// The tables of documents that were given the row identity (and later the row version).
 inline QStringList identityTables()
 {
     return {QStringLiteral("kvkor"), QStringLiteral("zadok"), QStringLiteral("kvupo"), QStringLiteral("kvter")};
@@ -26,10 +26,33 @@ inline void setStructureStep(db::Database &database, int step)
 // The indexes of the export dialog's addressees.
 inline QStringList addresseeIndexes() { return {QStringLiteral("swkon_adresat"), QStringLiteral("swpko_adresat")}; }
 
-// Takes the indexes of the addressees out and the structure's step back to the one before them, as
-// a file of that structure had them.
+// Takes the rows' versions (the columns and their triggers) out of those tables and the
+// structure's step back to the one before them, as a file of that structure had them.
+inline void backToStructureWithoutRowVersion(db::Database &database)
+{
+    for (const QString &table : identityTables()) {
+        database.execute(QStringLiteral("DROP TRIGGER %1_wersja").arg(table));
+        database.execute(QStringLiteral("DROP TRIGGER %1_wersja_nowy").arg(table));
+        database.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, QString::fromUtf16(schema::kRowVersion)));
+    }
+    setStructureStep(database, 6);
+}
+
+// What a file of that structure lacks: the rows' versions and their triggers.
+inline QStringList rowVersionDifferences()
+{
+    QStringList out;
+    for (const QString &table : identityTables())
+        out << QStringLiteral("brak pola %1.%2").arg(table, QString::fromUtf16(schema::kRowVersion))
+            << QStringLiteral("brak wyzwalacza %1_wersja").arg(table) << QStringLiteral("brak wyzwalacza %1_wersja_nowy").arg(table);
+    return out;
+}
+
+// Takes the indexes of the addressees (and the later rows' versions) out and the structure's step
+// back to the one before them, as a file of that structure had them.
 inline void backToStructureWithoutAddresseeIndexes(db::Database &database)
 {
+    backToStructureWithoutRowVersion(database);
     for (const QString &index : addresseeIndexes())
         database.execute(QStringLiteral("DROP INDEX ") + index);
     setStructureStep(database, 3);

@@ -2,6 +2,8 @@
 
 #include <QMetaType>
 
+#include <algorithm>
+
 namespace kv::db {
 
 QString quoteIdentifier(const QString &identifier)
@@ -43,7 +45,8 @@ QString declaredType(const ColumnDef &c)
     case ColumnType::DateTime:
     case ColumnType::Time: return QStringLiteral("TEXT");  // text affinity: never read back as a number
     case ColumnType::Binary: return QStringLiteral("BLOB");
-    case ColumnType::Identity: return QStringLiteral("BIGINT");
+    case ColumnType::Identity:
+    case ColumnType::Version: return QStringLiteral("BIGINT");
     }
     return QStringLiteral("TEXT");
 }
@@ -74,6 +77,10 @@ QString columnSql(const TableDef &table, const ColumnDef &c)
     // The engine's own random numbers (a server engine has its own expression for them).
     if (c.type == ColumnType::Identity)
         return sql + QStringLiteral(" NOT NULL DEFAULT (random())");
+    // The triggers give it its values (versionTriggers); a constant default lets a structure update
+    // add it to a table with rows without writing them.
+    if (c.type == ColumnType::Version)
+        return sql + QStringLiteral(" NOT NULL DEFAULT 0");
     // Virtual, so that a structure update can add it to a table with rows.
     if (c.isGenerated())
         return sql + QStringLiteral(" GENERATED ALWAYS AS (") + c.generatedAs + QStringLiteral(") VIRTUAL");
@@ -121,6 +128,31 @@ QString createTableSql(const TableDef &table, const QString &createAs)
     }
     return QStringLiteral("CREATE TABLE ") + quoteIdentifier(createAs.isEmpty() ? table.name : createAs) + QStringLiteral(" (\n  ") +
            parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+}
+
+QList<TriggerDef> versionTriggers(const TableDef &table)
+{
+    const auto version = std::find_if(table.columns.cbegin(), table.columns.cend(),
+                                      [](const ColumnDef &c) { return c.type == ColumnType::Version; });
+    if (version == table.columns.cend())
+        return {};
+    QStringList written;
+    for (const ColumnDef &c : table.columns) {
+        if (c.isGenerated() || c.type == ColumnType::Identity || c.type == ColumnType::Version
+            || table.unversioned.contains(c.name, Qt::CaseInsensitive))
+            continue;
+        written << quoteIdentifier(c.name);
+    }
+    const QString name = quoteIdentifier(table.name);
+    // The triggers' own write names none of the columns they watch: it starts no trigger.
+    const QString newVersion = QStringLiteral(" BEGIN UPDATE ") + name + QStringLiteral(" SET ") + quoteIdentifier(version->name)
+                               + QStringLiteral(" = random() WHERE rowid = NEW.rowid; END");
+    const QString inserted = table.name + QStringLiteral("_wersja_nowy");
+    const QString updated = table.name + QStringLiteral("_wersja");
+    return {{inserted, QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(inserted) + QStringLiteral(" AFTER INSERT ON ") + name
+                           + newVersion},
+            {updated, QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(updated) + QStringLiteral(" AFTER UPDATE OF ")
+                          + written.join(QStringLiteral(", ")) + QStringLiteral(" ON ") + name + newVersion}};
 }
 
 QString createIndexSql(const TableDef &table, const IndexDef &index)

@@ -16,6 +16,13 @@ QString createTableSql(const TableDef &table, const QString &createAs = {});
 QString columnSql(const TableDef &table, const ColumnDef &column);
 QStringList createIndexSql(const TableDef &table);
 QString createIndexSql(const TableDef &table, const IndexDef &index);
+// The triggers that give a row of a table with a Version column a new version at its insert and
+// at every write of its versioned columns; none for a table without one.
+struct TriggerDef {
+    QString name;
+    QString sql;
+};
+QList<TriggerDef> versionTriggers(const TableDef &table);
 QString quoteIdentifier(const QString &identifier);
 QString sqlLiteral(const QVariant &value);
 

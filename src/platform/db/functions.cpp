@@ -319,44 +319,6 @@ void sqlDigits(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
-// row_digest(value, ...): a 64-bit digest of its values, each with its type and, for a text or a
-// blob, its length, as the file holds them: two rows give the same digest only where they hold the
-// same values (a chance of one in 2^64 aside). FNV-1a over the bytes, then a final mix.
-void sqlRowDigest(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    quint64 h = 14695981039346656037ULL;
-    const auto add = [&h](const void *data, size_t size) {
-        const auto *b = static_cast<const unsigned char *>(data);
-        for (size_t i = 0; i < size; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ULL;
-        }
-    };
-    for (int i = 0; i < argc; ++i) {
-        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
-        add(&type, 1);
-        if (type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
-            add(&v, sizeof v);
-        } else if (type == SQLITE_FLOAT) {
-            const double v = sqlite3_value_double(argv[i]);
-            add(&v, sizeof v);
-        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-            const void *data = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(argv[i])) : sqlite3_value_blob(argv[i]);
-            const qint32 size = sqlite3_value_bytes(argv[i]);
-            add(&size, sizeof size);
-            if (data != nullptr && size > 0)
-                add(data, size_t(size));
-        }
-    }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(h));
-}
-
 // The argument's UTF-8 text, not copied: valid until the argument changes.
 QByteArray argBytes(sqlite3_value *v)
 {
@@ -564,7 +526,6 @@ void registerFunctions(sqlite3 *handle)
     static int upperTag = 1;
     sqlite3_create_function_v2(handle, "val", 1, flags, nullptr, sqlVal, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "digits", 1, flags, nullptr, sqlDigits, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "row_digest", -1, flags, nullptr, sqlRowDigest, nullptr, nullptr, nullptr);
     // Reads a table: not deterministic.
     sqlite3_create_function_v2(handle, "names_of", 4, SQLITE_UTF8, nullptr, sqlNamesOf, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr, nullptr);

@@ -38,9 +38,7 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 bool isPlainIdentifier(QStringView name);
 
 // Registers val(), digits() (the ASCII digits of a text, in order: "725-123-45-67" gives
-// "7251234567"; Null stays Null), row_digest() (a 64-bit integer digest of its values, each
-// with its type: what a list reads with a row to tell later whether the row was changed since),
-// names_of(), like(), upper(), lower() and the collation "PL" on
+// "7251234567"; Null stays Null), names_of(), like(), upper(), lower() and the collation "PL" on
 // a connection. names_of(codes, table, key, name) shows a list of codes "3;13;" by the names
 // of their rows in `table` ("SELECT name FROM table WHERE key = code"), in the Polish order,
 // joined by ", "; a code without a row is left out, Null stays Null. The three names must be

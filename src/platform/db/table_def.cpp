@@ -63,6 +63,7 @@ ColumnDef dateTime(const QString &name, bool required) { return make(name, Colum
 ColumnDef time(const QString &name, bool required) { return make(name, ColumnType::Time, required); }
 ColumnDef binary(const QString &name) { return make(name, ColumnType::Binary, false); }
 ColumnDef identity(const QString &name) { return make(name, ColumnType::Identity, false); }
+ColumnDef version(const QString &name) { return make(name, ColumnType::Version, false); }
 ColumnDef withDefault(ColumnDef c, const QVariant &value)
 {
     c.defaultValue = value;

@@ -29,6 +29,12 @@ enum class ColumnType {
     // came back after a delete is told apart from the row deleted. Not a key: nothing looks rows
     // up by it.
     Identity,
+    // INTEGER, never Null: a random 64-bit number the engine gives each row as it is inserted and
+    // again at every write of the row's other stored columns but those its table leaves out
+    // (TableDef::unversioned), whatever program writes it (triggers of the table); 0 in a row
+    // stored before the column came, until it is first written. Two reads find the same number
+    // only where nobody wrote the row in between; nothing else writes it.
+    Version,
 };
 
 struct ColumnDef {
@@ -72,6 +78,9 @@ struct TableDef {
     QStringList primaryKey;  // empty when the table's Counter column is its key
     QList<IndexDef> indexes;
     QList<ForeignKeyDef> foreignKeys;
+    // The columns whose write leaves the row's version (a Version column) as it was: those that
+    // writes of other rows keep up to date (links between rows, the closing mark of a month).
+    QStringList unversioned = {};
     // Owned by another program of the suite: this program only reads it, but creates it in
     // a new database so that its queries run.
     bool foreign = false;
@@ -96,6 +105,7 @@ ColumnDef dateTime(const QString &name, bool required = false);
 ColumnDef time(const QString &name, bool required = false);
 ColumnDef binary(const QString &name);
 ColumnDef identity(const QString &name);
+ColumnDef version(const QString &name);
 ColumnDef withDefault(ColumnDef c, const QVariant &value);
 ColumnDef withRule(ColumnDef c, const QString &rule, const QString &text);
 // A whole number computed from an expression of the program's own.

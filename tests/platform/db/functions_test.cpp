@@ -117,16 +117,6 @@ TEST_F(DbTest, SqlUsesPolishCollationLikeAndVal)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT val('12/03/2024')")).toLongLong(), 12);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT digits('PL 725-123.45/67 ż')")).toString(), QStringLiteral("7251234567"));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT digits(NULL)")).isNull());
-    // A row's digest tells every value with its type: a value changed, moved to the next
-    // argument, or stored as another type gives another digest.
-    const auto digest = [this](const QString &values) { return db.scalar(QStringLiteral("SELECT row_digest(") + values + u')'); };
-    EXPECT_EQ(digest(QStringLiteral("1, 'Umowa', NULL, 2.5")), digest(QStringLiteral("1, 'Umowa', NULL, 2.5")));
-    for (const QString &other : {QStringLiteral("'1', 'Umowa', NULL, 2.5"), QStringLiteral("1, 'Umowy', NULL, 2.5"),
-                                 QStringLiteral("1, 'Umowa', '', 2.5"), QStringLiteral("1, 'Umow', 'a', 2.5"),
-                                 QStringLiteral("1, 'Umowa', NULL, 2.50001"), QStringLiteral("1, 'Umowa', NULL"),
-                                 QStringLiteral("1, CAST('Umowa' AS BLOB), NULL, 2.5")})
-        EXPECT_NE(digest(other), digest(QStringLiteral("1, 'Umowa', NULL, 2.5"))) << other.toStdString();
-
     // Codes shown by their names, in the Polish order; an unknown code is left out.
     db.execute(QStringLiteral("CREATE TABLE dzialy (Ind INTEGER PRIMARY KEY, Nazwa TEXT)"));
     db.execute(QStringLiteral("INSERT INTO dzialy VALUES (3, 'Łączność'), (13, 'Archiwum'), (4, 'Zarząd')"));
