@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "shell/mdi_menu.h"
 #include "shell/status_text.h"
+#include "shell/working_state.h"
 
 namespace kv::lists {
 
@@ -27,6 +28,7 @@ ListEnvironment mainWindowEnvironment(shell::mdiMenu &main, db::Database &databa
     env.clock = &session.clock;
     env.dialogs = &session.dialogService();
     env.refreshRights = [&main] { main.refreshRights(); };
+    env.refreshRegisters = [&main] { main.state().refreshRegisterChoosers(); };
     return env;
 }
 

@@ -783,13 +783,17 @@ void ListWindow::showPopup(const QPoint &pos)
     r.mayEdit = mayEdit();
     r.hasSelection = !m_selection.isEmpty();
     r.currentScreenLine = currentScreenLine();
+    m_offeredRegisters.clear();
     if (const std::optional<MoveContext> move = moveContext()) {
         r.workingRegister = move->workingRegister;
         try {
-            for (const RegisterChoice &c : WypelnijMenuRejestrow(*m_env.database, move->list, move->activeRegister, move->mayEditRegister))
+            for (RegisterChoice &c : WypelnijMenuRejestrow(*m_env.database, move->list, move->activeRegister, move->mayEditRegister)) {
                 r.registers << shell::RegisterTarget{c.id, c.name};
+                m_offeredRegisters.insert(c.id, std::move(c));
+            }
         } catch (const std::exception &) {
             r.registers.clear();  // the submenus then offer one disabled "(brak)"
+            m_offeredRegisters.clear();
         }
     }
     m_env.popup->PokazMenuKartoteki(r, this, m_grid->viewport()->mapToGlobal(pos));
@@ -819,6 +823,8 @@ void ListWindow::moveToRegister(qint32 targetRegister, bool move)
     request.sourceRegister = ctx->activeRegister;
     request.number = m_model->value(row, numberColumn).toString();
     request.targetRegister = targetRegister;
+    request.targetName = m_offeredRegisters.value(targetRegister).name;
+    request.targetStored = m_offeredRegisters.value(targetRegister).stored;
     request.move = move;
     request.today = m_env.clock->today();
     request.userSymbol = ctx->userSymbol;
@@ -837,6 +843,9 @@ void ListWindow::moveToRegister(qint32 targetRegister, bool move)
         try {
             if (request.shownVersion.isNull() && request.version.isNull())
                 request.version = readMoveVersion(*m_env.database, request);
+            // The name as the menu offered it, or else as it is stored.
+            if (request.targetName.isEmpty())
+                request.targetName = registerNameOf(*m_env.database, request.list, targetRegister);
         } catch (const std::exception &e) {
             MoveResult failed;
             failed.error = QString::fromLocal8Bit(e.what());
@@ -854,6 +863,12 @@ void ListWindow::moveToRegister(qint32 targetRegister, bool move)
     if (!result.stale.isEmpty()) {
         m_env.dialogs->message(result.stale, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
         KarRefreshRow(QStringLiteral("popraw"), m_model->rowKey(row), request.today);
+        return;
+    }
+    if (!result.registerGone.isEmpty()) {
+        m_env.dialogs->message(result.registerGone, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
+        if (m_env.refreshRegisters)
+            m_env.refreshRegisters();
         return;
     }
     if (!result.refusal.isEmpty()) {

@@ -75,6 +75,9 @@ struct ListEnvironment {
     // Before F5 reads the list again: the user's rights and the register choosers as the database
     // holds them now (another user may have changed them since the login).
     std::function<void()> refreshRights;
+    // After a register another user deleted was told: the register choosers offer the registers
+    // as the database holds them now.
+    std::function<void()> refreshRegisters;
     // The list became the main window's active child window or stopped being it (also by going
     // away while active), and whether its sums row is shown: the main window's list commands
     // follow. A window with services of its own may tell those instead.
@@ -371,6 +374,8 @@ private:
     QHash<QString, MarkedShown> m_markedIdentities;
     // Adds the row to the marked ones, with the identity and version its page read.
     void markRow(int row);
+    // The registers the last pop-up offered to move or copy into, by id: as read for it.
+    QHash<qint32, RegisterChoice> m_offeredRegisters;
     bool m_marking = false;
     std::function<bool()> m_escapeCheck;
     bool m_escapePressed = false;

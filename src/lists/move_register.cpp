@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
 #include "schema/schema.h"
+#include "shell/stored_register.h"
 
 #include <algorithm>
 #include <array>
@@ -136,6 +137,11 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
     command.read = {QStringLiteral("IFNULL(wskzam, 0)"), QStringLiteral("Indoso")};
     // Rolled back unless it commits.
     const auto write = [&](const StoredRow &source) {
+        if (const shell::RegisterCheck target = shell::checkRegister(database, t.kind, r.targetRegister, r.targetStored);
+            !target.holds()) {
+            result.registerGone = target.message(r.targetName, command.notDone);
+            return false;
+        }
         if (source.values.at(0).toLongLong() != 0) {
             result.refusal = closedDocumentMessage();
             return false;
@@ -210,21 +216,33 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
     return result;
 }
 
+QString registerNameOf(db::Database &database, DocumentList list, qint32 id)
+{
+    const ListTables &t = tablesOf(list);
+    // The table and its key are the program's own names.
+    return database.scalar(QStringLiteral("SELECT nazwa FROM ") + str(t.registers) + QStringLiteral(" WHERE ") + str(t.key)
+                               + QStringLiteral(" = ?"),
+                           {id})
+        .toString();
+}
+
 QList<RegisterChoice> WypelnijMenuRejestrow(db::Database &database, DocumentList list, qint32 activeRegister,
                                              const std::function<bool(qint32 registerId)> &userMayEdit)
 {
     const ListTables &t = tablesOf(list);
     const QString registers = str(t.registers), key = str(t.key);
     QList<RegisterChoice> out;
-    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT ") + key + QStringLiteral(", nazwa FROM ") + registers + QStringLiteral(" WHERE ") +
-                                                  key + QStringLiteral(" <> ? AND rodzaj = (SELECT rodzaj FROM ") + registers +
-                                                  QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?) ORDER BY nazwa"),
-                                              {activeRegister, activeRegister});
-    for (; !rs.eof(); rs.moveNext()) {
-        const qint32 id = rs.field(0).toInt();
-        if (!userMayEdit || userMayEdit(id))
-            out << RegisterChoice{id, rs.field(1).toString()};
-    }
+    // Each with its whole row, as a move into it compares it.
+    database.forEachRow(QStringLiteral("SELECT ") + key + QStringLiteral(", nazwa, r.* FROM ") + registers + QStringLiteral(" r WHERE ") + key
+                            + QStringLiteral(" <> ? AND rodzaj = (SELECT rodzaj FROM ") + registers + QStringLiteral(" WHERE ") + key
+                            + QStringLiteral(" = ?) ORDER BY nazwa"),
+                        {activeRegister, activeRegister}, [&out](const QList<QVariant> &row) {
+                            out << RegisterChoice{row.at(0).toInt(), row.at(1).toString(), shell::registerVersionOf(row.mid(2))};
+                            return true;
+                        });
+    // The rights are read once the rows are.
+    if (userMayEdit)
+        out.removeIf([&userMayEdit](const RegisterChoice &c) { return !userMayEdit(c.id); });
     return out;
 }
 

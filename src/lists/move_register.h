@@ -10,6 +10,7 @@
 #include "lists/shown_row_check.h"
 #include "shell/numbering.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,6 +37,8 @@ struct MoveRequest {
     qint32 sourceRegister = 0;  // the active register of the list's kind
     QString number;              // the number of the list's current document
     qint32 targetRegister = 0;
+    QString targetName = {};     // as the user chose it, for the message where it was deleted since
+    QByteArray targetStored = {};  // its row as the menu offered it; empty: only whether it is stored
     bool move = true;            // false: copy
     QDate today;
     QString userSymbol;          // written into the moved or copied document
@@ -70,6 +73,11 @@ struct MoveResult {
     // the user what became of it (information icon), and the list is to be read again. Empty
     // when not so.
     QString stale;
+    // The target register was deleted since it was offered, or another made under its id, or it
+    // was saved: nothing was written, this tells the user so (information icon), and the register
+    // choosers are to offer the registers as stored.
+    // Empty when not so.
+    QString registerGone;
 };
 
 // The refusals.
@@ -83,11 +91,16 @@ RowVersion readMoveVersion(db::Database &database, const MoveRequest &request);
 
 MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &request);
 
+// The name of a register of the list's kind as stored; empty where there is none. Throws
+// db::Error.
+QString registerNameOf(db::Database &database, DocumentList list, qint32 id);
+
 // The registers a document of the list can go to: every other register of the same kind as the
 // active one that the user may edit, by name. Throws db::Error when the registers cannot be read.
 struct RegisterChoice {
     qint32 id = 0;
     QString name;
+    QByteArray stored = {};  // its row as read (shell::readRegisterVersion)
 };
 QList<RegisterChoice> WypelnijMenuRejestrow(db::Database &database, DocumentList list, qint32 activeRegister,
                                              const std::function<bool(qint32 registerId)> &userMayEdit);

@@ -7,7 +7,9 @@
 #include "core/sys_reg.h"
 #include "core/tray_icon.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/dialogs.h"
 #include "shell/kartoteka.h"
+#include "shell/stored_register.h"
 #include "shell/user_window.h"
 #include "shell/working_state.h"
 
@@ -143,14 +145,21 @@ void mdiMenu::onDatabaseChosen() { BaseSwitch(false); }
 
 void mdiMenu::onRegisterChosen(const QString &slownik)
 {
-    if (slownik == u"SWRKO")
-        m_state.ZmianaKorRejestr();
-    else if (slownik == u"SWRZA")
-        m_state.ZmianaZakRejestr();
+    RegisterKind kind = RegisterKind::Correspondence;
+    if (slownik == u"SWRZA")
+        kind = RegisterKind::Purchase;
     else if (slownik == u"SWRUP")
-        m_state.ZmianaUpoRejestr();
+        kind = RegisterKind::OtherDocuments;
     else if (slownik == u"SWRTE")
-        m_state.ZmianaTerRejestr();
+        kind = RegisterKind::Scheduler;
+    else if (slownik != u"SWRKO")
+        return;
+    // The name the user chose, as the chooser showed it before it is filled again.
+    const QComboBox *combo = m_registerCombos.value(slownik);
+    const QString name = combo != nullptr ? combo->currentText() : QString();
+    if (!m_state.registerChosen(kind))
+        m_session.dialogService().message(registerDeletedMessage(name, {}), core::programTitle(), ui::Buttons::Ok,
+                                          ui::Icon::Information);
 }
 
 void mdiMenu::onMonthChosen() { m_state.periodChanged(); }

@@ -4,6 +4,7 @@
 #include "core/program_info.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "shell/stored_register.h"
 
 #include <exception>
 #include <utility>
@@ -60,14 +61,16 @@ bool mayDefineRegisters(const QString &level) { return !level.contains(u'P') && 
 bool CheckRegister(RegisterKind kind, WorkingState &state, ui::DialogService &dialogs)
 {
     if (const auto [id, name] = activeRegister(kind, state); id > 0) {
-        if (state.activeRegisterStored(kind))
+        const RegisterFate fate = state.activeRegisterFate(kind);
+        if (fate == RegisterFate::AsTaken)
             return true;
-        dialogs.message(
-            QStringLiteral("Rejestr ") + name
-                + QStringLiteral(" został usunięty (przez innego użytkownika lub w innym oknie). Nic nie zostało "
-                                 "otwarte. Lista rejestrów pokazuje teraz rejestry takie, jakie są zapisane."),
-            core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
         state.refreshRegisterChoosers();
+        // Changed: the register as the chooser shows it now.
+        const auto [idNow, nameNow] = activeRegister(kind, state);
+        const QStringView notDone = u"Nic nie zostało otwarte.";
+        dialogs.message(fate == RegisterFate::Changed && idNow == id ? registerChangedMessage(name, nameNow, notDone)
+                                                                     : registerDeletedMessage(name, notDone),
+                        core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
     if (!mayDefineRegisters(state.user().Poziom))

@@ -9,8 +9,10 @@
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
+#include "shell/stored_register.h"
 #include "shell/window_registry.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -328,68 +330,146 @@ void WorkingState::WypelnijTerRejestry()
     chooseFirstWhenNone(chooser);
 }
 
-void WorkingState::refreshRegisterChoosers()
+bool WorkingState::refillKeepingChoice(RegisterKind kind)
 {
     const QString symbol = user().Indoso;
-    const RegisterChooserDef kor{m_choosers.kor, "swrko", "Indrko", kOptCorrespondenceRegister};
-    const RegisterChooserDef zak{m_choosers.zak, "swrza", "Indrza", kOptPurchaseRegister};
-    const RegisterChooserDef upo{m_choosers.upo, "swrup", "Indrup", kOptOtherRegister};
-    struct Kind {
-        Chooser *chooser;
-        std::function<void()> fill;
-        bool (WorkingState::*change)();
-    };
-    const Kind kinds[] = {
-        {kor.chooser, [&] { fillRegisterChooser(database(), kor, symbol); }, &WorkingState::ZmianaKorRejestr},
-        {zak.chooser, [&] { fillRegisterChooser(database(), zak, symbol); }, &WorkingState::ZmianaZakRejestr},
-        {upo.chooser, [&] { fillRegisterChooser(database(), upo, symbol); }, &WorkingState::ZmianaUpoRejestr},
-        {m_choosers.ter, [&] { fillSchedulerChooser(database(), *m_choosers.ter, symbol); },
-         &WorkingState::ZmianaTerRejestr},
-    };
-    for (const Kind &k : kinds) {
-        if (k.chooser == nullptr)
+    Chooser *chooser = nullptr;
+    std::function<void()> fill;
+    switch (kind) {
+    case RegisterKind::Correspondence:
+        chooser = m_choosers.kor;
+        fill = [&] { fillRegisterChooser(database(), {chooser, "swrko", "Indrko", kOptCorrespondenceRegister}, symbol); };
+        break;
+    case RegisterKind::Purchase:
+        chooser = m_choosers.zak;
+        fill = [&] { fillRegisterChooser(database(), {chooser, "swrza", "Indrza", kOptPurchaseRegister}, symbol); };
+        break;
+    case RegisterKind::OtherDocuments:
+        chooser = m_choosers.upo;
+        fill = [&] { fillRegisterChooser(database(), {chooser, "swrup", "Indrup", kOptOtherRegister}, symbol); };
+        break;
+    case RegisterKind::Scheduler:
+        chooser = m_choosers.ter;
+        fill = [&] { fillSchedulerChooser(database(), *chooser, symbol); };
+        break;
+    case RegisterKind::Cash:
+        break;
+    }
+    if (chooser == nullptr)
+        return true;
+    const QString chosen = chooser->value();
+    fill();
+    chooser->setValue(chosen);
+    chooseFirstWhenNone(chooser);
+    return chooser->value() == chosen;
+}
+
+bool WorkingState::changeRegister(RegisterKind kind)
+{
+    switch (kind) {
+    case RegisterKind::Correspondence: return ZmianaKorRejestr();
+    case RegisterKind::Purchase: return ZmianaZakRejestr();
+    case RegisterKind::OtherDocuments: return ZmianaUpoRejestr();
+    case RegisterKind::Scheduler: return ZmianaTerRejestr();
+    case RegisterKind::Cash: break;
+    }
+    return false;
+}
+
+namespace {
+
+constexpr RegisterKind kChosenKinds[] = {RegisterKind::Correspondence, RegisterKind::Purchase,
+                                         RegisterKind::OtherDocuments, RegisterKind::Scheduler};
+
+}  // namespace
+
+void WorkingState::refreshRegisterChoosers(const QWidget *keptOpen)
+{
+    const QScopedValueRollback<const QWidget *> keep(m_keptOpen, keptOpen);
+    for (const RegisterKind kind : kChosenKinds) {
+        if (!refillKeepingChoice(kind)) {
+            changeRegister(kind);
             continue;
-        const QString chosen = k.chooser->value();
-        k.fill();
-        k.chooser->setValue(chosen);
-        chooseFirstWhenNone(k.chooser);
-        if (k.chooser->value() != chosen)
-            (this->*k.change)();
+        }
+        // The register still chosen is read again as stored, so that what is said of it names it
+        // as the chooser now shows it.
+        switch (kind) {
+        case RegisterKind::Correspondence:
+            if (m_choosers.kor != nullptr)
+                OdczytKorRejestr();
+            break;
+        case RegisterKind::Purchase:
+            if (m_choosers.zak != nullptr)
+                OdczytZakRejestr();
+            break;
+        case RegisterKind::OtherDocuments:
+            if (m_choosers.upo != nullptr)
+                OdczytUpoRejestr();
+            break;
+        case RegisterKind::Scheduler:
+            if (m_choosers.ter != nullptr)
+                OdczytTerRejestr();
+            break;
+        case RegisterKind::Cash:
+            break;
+        }
     }
 }
 
-bool WorkingState::activeRegisterStored(RegisterKind kind) const
+bool WorkingState::registerChosen(RegisterKind kind)
 {
+    const std::optional<qint32> chosen = chosenId(chooserOf(kind));
+    refillKeepingChoice(kind);
+    changeRegister(kind);
     db::Database *db = database();
-    qint32 id = 0;
-    switch (kind) {
-    case RegisterKind::Correspondence:
-        id = KorRejestr.Indrko;
-        break;
-    case RegisterKind::Purchase:
-        id = ZakRejestr.Indrza;
-        break;
-    case RegisterKind::OtherDocuments:
-        id = UpoRejestr.Indrup;
-        break;
-    case RegisterKind::Scheduler:
-        id = TerRejestr.Indrte;
-        break;
-    case RegisterKind::Cash:
+    if (db == nullptr || !chosen || chosenId(chooserOf(kind)) == chosen)
+        return true;
+    try {
+        return registerStored(*db, kind, *chosen);
+    } catch (const db::Error &) {
         return true;
     }
-    if (db == nullptr || id <= 0)
-        return true;
-    const RegisterTables &t = registerTables(kind);
+}
+
+Chooser *WorkingState::chooserOf(RegisterKind kind) const
+{
+    switch (kind) {
+    case RegisterKind::Correspondence: return m_choosers.kor;
+    case RegisterKind::Purchase: return m_choosers.zak;
+    case RegisterKind::OtherDocuments: return m_choosers.upo;
+    case RegisterKind::Scheduler: return m_choosers.ter;
+    case RegisterKind::Cash: break;
+    }
+    return nullptr;
+}
+
+RegisterFate WorkingState::activeRegisterFate(RegisterKind kind) const
+{
+    db::Database *db = database();
+    std::pair<qint32, const QByteArray *> taken{0, nullptr};
+    switch (kind) {
+    case RegisterKind::Correspondence:
+        taken = {KorRejestr.Indrko, &KorRejestr.stored};
+        break;
+    case RegisterKind::Purchase:
+        taken = {ZakRejestr.Indrza, &ZakRejestr.stored};
+        break;
+    case RegisterKind::OtherDocuments:
+        taken = {UpoRejestr.Indrup, &UpoRejestr.stored};
+        break;
+    case RegisterKind::Scheduler:
+        taken = {TerRejestr.Indrte, &TerRejestr.stored};
+        break;
+    case RegisterKind::Cash:
+        return RegisterFate::AsTaken;
+    }
+    if (db == nullptr || taken.first <= 0)
+        return RegisterFate::AsTaken;
     try {
-        // The table and its key are the program's own names.
-        return !db->scalar(QStringLiteral("SELECT 1 FROM ") + t.registers + QStringLiteral(" WHERE ") + t.key
-                               + QStringLiteral(" = ?"),
-                           {id})
-                    .isNull();
+        return registerFate(*db, kind, taken.first, *taken.second);
     } catch (const db::Error &) {
-        core::ErrorSkipped(QStringLiteral("activeRegisterStored:") + t.registers);
-        return true;
+        core::ErrorSkipped(QStringLiteral("activeRegisterFate:") + registerTables(kind).registers);
+        return RegisterFate::AsTaken;
     }
 }
 
@@ -433,17 +513,27 @@ namespace {
 // The common course of the four loaders: a register is taken only when its numbering settings
 // are (the row exists and its template is not empty); otherwise `clear` runs. A failure is
 // reported under the loader's name, and the fields set so far keep their new values.
+// `stored` takes the register's row as read, whole (readRegisterVersion), in the read that fills
+// the fields; a write into the register compares it.
 template <class Clear, class Fill>
 void loadRegister(db::Database *db, RegisterKind kind, const Chooser *chooser, const QString &sql,
-                  const char *procedure, Clear clear, Fill fill)
+                  const char *procedure, QByteArray &stored, Clear clear, Fill fill)
 {
     try {
         NumerSzablon settings;
         const std::optional<qint32> id = chosenId(chooser);
-        if (db == nullptr || !NumerSzablonOdczyt(*db, kind, id, settings, reportToErrorShow())) {
+        if (db == nullptr) {
+            stored.clear();
             clear();
             return;
         }
+        const db::ReadTransaction read(*db);
+        if (!NumerSzablonOdczyt(*db, kind, id, settings, reportToErrorShow())) {
+            stored.clear();
+            clear();
+            return;
+        }
+        stored = readRegisterVersion(*db, kind, *id);
         db::Recordset rs = db->openRecordset(sql, {*id});
         if (!rs.eof())
             fill(rs);
@@ -459,7 +549,7 @@ void WorkingState::OdczytKorRejestr()
     CorrespondenceRegister &r = KorRejestr;
     loadRegister(
         database(), RegisterKind::Correspondence, m_choosers.kor,
-        QStringLiteral("SELECT * FROM swrko WHERE Indrko = ?"), "OdczytKorRejestr",
+        QStringLiteral("SELECT * FROM swrko WHERE Indrko = ?"), "OdczytKorRejestr", r.stored,
         [&r] {
             r.Indrko = 0;
             r.nazwa.clear();
@@ -485,7 +575,7 @@ void WorkingState::OdczytZakRejestr()
     PurchaseRegister &r = ZakRejestr;
     loadRegister(
         database(), RegisterKind::Purchase, m_choosers.zak,
-        QStringLiteral("SELECT * FROM swrza WHERE Indrza = ?"), "OdczytZakRejestr",
+        QStringLiteral("SELECT * FROM swrza WHERE Indrza = ?"), "OdczytZakRejestr", r.stored,
         [&r] {
             r.Indrza = 0;
             r.nazwa.clear();
@@ -519,7 +609,7 @@ void WorkingState::OdczytUpoRejestr()
     OtherRegister &r = UpoRejestr;
     loadRegister(
         database(), RegisterKind::OtherDocuments, m_choosers.upo,
-        QStringLiteral("SELECT * FROM swrup WHERE Indrup = ?"), "OdczytUpoRejestr", [&r] { r = OtherRegister{}; },
+        QStringLiteral("SELECT * FROM swrup WHERE Indrup = ?"), "OdczytUpoRejestr", r.stored, [&r] { r = OtherRegister{}; },
         [&r](const db::Recordset &rs) {
             r.Indrup = rs.field(QStringLiteral("Indrup")).toInt();
             r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
@@ -540,7 +630,7 @@ void WorkingState::OdczytTerRejestr()
     const QString symbol = user().Indoso;
     loadRegister(
         db, RegisterKind::Scheduler, m_choosers.ter, QStringLiteral("SELECT * FROM swrte WHERE Indrte = ?"),
-        "OdczytTerRejestr",
+        "OdczytTerRejestr", r.stored,
         [&r] {
             r.Indrte = 0;
             r.nazwa.clear();
@@ -575,6 +665,8 @@ bool WorkingState::closeEditor(const QString &name)
     QWidget *window = windows().find(name);
     if (window == nullptr)
         return true;
+    if (window == m_keptOpen)
+        return false;
     const QPointer<QWidget> guard(window);
     bool closed = true;
     if (auto *editor = dynamic_cast<DocumentEditor *>(window))
@@ -628,7 +720,8 @@ bool WorkingState::ZmianaUpoRejestr()
     OdczytUpoRejestr();
     notifyRegisterChange(windows(), {QStringLiteral("karKVUPO")}, QStringLiteral("dlgParRejUpo"),
                          UpoRejestr.Indrup);
-    if (auto *editor = windows().findAs<DocumentEditor>(QStringLiteral("dokKVUPO")))
+    if (auto *editor = windows().findAs<DocumentEditor>(QStringLiteral("dokKVUPO"));
+        editor != nullptr && windows().find(QStringLiteral("dokKVUPO")) != m_keptOpen)
         editor->RejestrChange();
     return true;
 }

@@ -13,8 +13,10 @@
 #include "core/clock.h"
 #include "core/command_states.h"
 #include "shell/register_kind.h"
+#include "shell/stored_register.h"
 #include "shell/window_registry.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -23,6 +25,8 @@
 
 #include <functional>
 #include <utility>
+
+class QWidget;
 
 namespace kv::db {
 class Database;
@@ -42,6 +46,8 @@ struct CorrespondenceRegister {
     bool Sprawa = false;   // entries carry a deadline and a settlement date
     bool NumEdycja = false;  // numbers may be edited by hand
     bool NumAuto = false;  // numbers are proposed automatically
+    // The row as read, whole (readRegisterVersion): a write into the register compares it.
+    QByteArray stored = {};
 };
 
 // The active purchase register, from swrza.
@@ -60,6 +66,8 @@ struct PurchaseRegister {
     bool Zatwierdzanie = false;  // its documents are approved
     QString Indwal;              // its currency; "PLN" when the register names none
     bool WalutaDomyslna = false;  // Indwal was empty and "PLN" stands in its place
+    // The row as read, whole (readRegisterVersion): a write into the register compares it.
+    QByteArray stored = {};
 };
 
 // The active other-documents register, from swrup.
@@ -73,6 +81,8 @@ struct OtherRegister {
     bool Zatwierdzanie = false;
     bool NumEdycja = false;
     bool NumAuto = false;
+    // The row as read, whole (readRegisterVersion): a write into the register compares it.
+    QByteArray stored = {};
 };
 
 // The active scheduler register, from swrte and two parameters of the database.
@@ -86,6 +96,8 @@ struct SchedulerRegister {
     qint32 TerPodRejestr = 0;  // the background register shown with this one for this user
     qint32 TerPodKolor = 1;    // how the background register's notes are coloured
     qint32 WysWiersza = 0;     // the calendar's row height; Null gives 0
+    // The row as read, whole (readRegisterVersion): a write into the register compares it.
+    QByteArray stored = {};
 };
 
 // One chooser of the cool bar: entries of a code and a text. The main window implements it
@@ -176,17 +188,26 @@ public:
     // stored one. The user's symbol must be a whole entry of a register's ";"-separated list.
     void WypelnijTerRejestry();
     // Fills the four register choosers again with the registers as the database holds them now
-    // (another user may have made or deleted one, or changed which the user may see), each
-    // keeping its register chosen. A chooser whose choice had to change (its register is gone,
-    // or it had none) makes the register now chosen the active one, as a choice of the user's.
-    void refreshRegisterChoosers();
+    // (another user may have made, renamed or deleted one, or changed which the user may see),
+    // each keeping its register chosen, whose record is read again as stored. A chooser whose
+    // choice had to change (its register is gone, or it had none) makes the register now chosen
+    // the active one, as a choice of the user's. `keptOpen`: an editor whose save found its
+    // register deleted; it is neither closed nor laid out for the register that becomes active,
+    // and keeps what was typed in it.
+    void refreshRegisterChoosers(const QWidget *keptOpen = nullptr);
+    // The user chose a register in the kind's chooser: the chooser is filled again with the
+    // registers as stored, their names as they are now, keeping the choice, and the register
+    // chosen becomes the active one. False where the register chosen is no longer stored:
+    // the chooser offers it no more, and the register it chose in its place became the active one.
+    bool registerChosen(RegisterKind kind);
     // Fills the month chooser from dboko, newest first, after an empty entry, and chooses the
     // stored month.
     void fillPeriods();
-    // Whether the kind's active register is stored now, read by its id: another user may have
-    // deleted it since it was chosen. True without a database or where the read fails, so that
-    // the command goes on as before.
-    bool activeRegisterStored(RegisterKind kind) const;
+    // What became of the kind's active register since it was read, its row read by its id:
+    // another user may have deleted it since it was chosen, or deleted it and made another under
+    // its id, or saved it. AsTaken without a database or where the read fails, so that the
+    // command goes on as before.
+    RegisterFate activeRegisterFate(RegisterKind kind) const;
 
     // The four loaders, and all four in turn. Each reads the register chosen in its chooser;
     // a register without a row or with an empty numbering template gives id 0. A failing read
@@ -243,6 +264,10 @@ private:
     core::CommandSet &commands() const;
     bool closeEditor(const QString &name);
     static bool chooseAgain(Chooser *chooser, qint32 id);
+    Chooser *chooserOf(RegisterKind kind) const;
+    // Fills the kind's chooser again keeping its choice; false where the choice had to change.
+    bool refillKeepingChoice(RegisterKind kind);
+    bool changeRegister(RegisterKind kind);
 
     db::Database *m_database = nullptr;
     Choosers m_choosers;
@@ -255,6 +280,8 @@ private:
     const core::Clock *m_clock = nullptr;
     std::function<void()> m_terminarzKeyOpen;
     std::function<void()> m_reportStyleReset;
+    // The editor refreshRegisterChoosers leaves open as it is.
+    const QWidget *m_keptOpen = nullptr;
 };
 
 // Does nothing: the editors call it after a save, the purchase list after a delete.

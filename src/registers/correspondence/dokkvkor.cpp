@@ -136,7 +136,7 @@ void dokKVKOR::takeRegister()
     if (!m_s.state)
         return;
     const shell::CorrespondenceRegister &k = m_s.state->KorRejestr;
-    m_reg = KorSaveRegister{k.Indrko, k.nazwa, k.rodzaj, k.Poczta, k.Odpowiedz, k.Sprawa, k.Akceptacja, k.NumAuto, k.NumEdycja};
+    m_reg = KorSaveRegister{k.Indrko, k.nazwa, k.rodzaj, k.Poczta, k.Odpowiedz, k.Sprawa, k.Akceptacja, k.NumAuto, k.NumEdycja, k.stored};
 }
 
 void dokKVKOR::Load()
@@ -248,6 +248,12 @@ void dokKVKOR::LoadStartValues()
 bool dokKVKOR::setDocument(const QVariant &key, const shell::OpenerRow &shown)
 {
     const QString number = key.toString();
+    // Opened again after the active register changed (the one it held may have been deleted, or
+    // saved since).
+    if (m_s.state && (m_s.state->KorRejestr.Indrko != m_reg.Indrko || m_s.state->KorRejestr.stored != m_reg.stored)) {
+        takeRegister();
+        ArrangeForRegister();
+    }
     if (m_mode == shell::EditorMode::New) {
         m_tag = QStringLiteral("Nowy");
         txtData->setValue(m_s.clock->now().date());
@@ -684,6 +690,13 @@ bool dokKVKOR::ZapiszDokument()
     if (result.moved && m_s.windows && !m_parentList.isEmpty()) {
         if (auto *list = m_s.windows->findAs<shell::Kartoteka>(m_parentList))
             list->KarRefreshRow(QStringLiteral("Popraw"), form.staryNumer);
+    }
+    // The editor stays as it is, with what was typed, in the register it was opened in; one
+    // saved since and still active is taken as stored now, for a save again to write into it.
+    if (result.registerGone && m_s.state) {
+        m_s.state->refreshRegisterChoosers(this);
+        if (m_s.state->KorRejestr.Indrko == m_reg.Indrko)
+            takeRegister();
     }
     if (!result.ok)
         return false;

@@ -9,6 +9,7 @@
 #include "platform/ui/held_messages.h"
 #include "registers/correspondence/entry_rules.h"
 #include "schema/table_builders.h"
+#include "shell/stored_register.h"
 
 namespace kv::registers {
 
@@ -145,6 +146,9 @@ bool retakesNumber(const KorSaveRegister &reg) { return reg.NumAuto && !reg.NumE
 // What the questions of a save rest on: the stored entry of a correction, or the date of the
 // register's last entry for a new one. Read before the questions, and again under the write lock.
 struct KorProbe {
+    // The register as the editor took it: where another user deleted it or saved it since,
+    // nothing is read or written further.
+    shell::RegisterCheck reg;
     std::optional<KorEntry> stored;
     lists::RowVersion version;  // the stored entry's
     // The corrected entry is no longer stored under the number it was loaded by: moved into
@@ -162,6 +166,9 @@ KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QD
                     const lists::RowVersion &loaded, const shell::NumberingReport &report)
 {
     KorProbe p;
+    p.reg = shell::checkRegister(database, RegisterKind::Correspondence, reg.Indrko, reg.stored);
+    if (!p.reg.holds())
+        return p;
     if (!oldNumber.isEmpty()) {
         p.version = readKorEntryVersion(database, reg.Indrko, oldNumber);
         p.numberTaken = lists::anotherRow(loaded, p.version);
@@ -293,7 +300,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
     try {
         db::Transaction transaction(database);
         KorProbe p = probeEntry(database, reg, data, oldNumber, answers.loaded, report);
-        if (p.gone || refusalOf(p, s) || questionOf(p, form, data, answers, oldNumber, s.userSymbol)) {
+        if (!p.reg.holds() || p.gone || refusalOf(p, s) || questionOf(p, form, data, answers, oldNumber, s.userSymbol)) {
             a.step = KorAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -478,6 +485,11 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
         } catch (const std::exception &) {
             if (s.errorShow)
                 s.errorShow();
+            return refuse();
+        }
+        if (!seen->reg.holds()) {
+            messages.tell(seen->reg.atSaveMessage(reg.nazwa), ui::Icon::Information);
+            result.registerGone = true;
             return refuse();
         }
         if (seen->gone && gone.fate == lists::GoneRow::Fate::Back) {

@@ -13,6 +13,7 @@
 #include "shell/attachments.h"
 #include "shell/numbering.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,7 @@ struct KorSaveRegister {
     bool Akceptacja = false;
     bool NumAuto = false;
     bool NumEdycja = false;
+    QByteArray stored = {};  // the register's row as the editor took it (shell::readRegisterVersion)
 };
 
 // A serial entry: one entry per contractor ("K") or representative ("P"), of a group or all.
@@ -80,6 +82,9 @@ struct KorSaveResult {
     QString number;          // the number the number box holds afterwards
     KorSaveFocus focus = KorSaveFocus::None;
     bool moved = false;     // the entry was moved since it was loaded: the user was told where
+    // The register was deleted or saved by another user since the editor took it: the user was
+    // told, nothing written.
+    bool registerGone = false;
     // The version the editor holds from now on: the entry written, or (nothing written) the
     // version loaded, with the user's Yes to writing over another user's save since where given
     // (it covers that save alone: a later save asks again when the entry was written since).
@@ -116,7 +121,9 @@ lists::RowVersion readKorEntryVersion(db::Database &database, qint32 indrko, con
 // Checks and saves. Messages and questions go through the services' dialogs. A correction of an
 // entry that another user saved since the editor loaded it writes nothing until the user agrees
 // to write over that user's changes; one moved into another register since says where it is and
-// writes nothing.
+// writes nothing. Where another user deleted the register since the editor took it, or made
+// another under its id, or saved it, the save says so, before any question about the entry,
+// and writes nothing.
 KorSaveResult ZapiszDokument(const KorSaveServices &services, const KorSaveRegister &reg, const KorEntryForm &form);
 
 }  // namespace kv::registers

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "schema/table_builders.h"
+#include "shell/stored_register.h"
 
 #include <QStringList>
 
@@ -60,6 +61,15 @@ UpoSaveResult refused(Kind kind, const QString &text = {}, UpoField field = UpoF
     return r;
 }
 
+// The register as the editor took it; nothing where it holds.
+std::optional<UpoRefusal> registerNotAsTaken(db::Database &database, const UpoSaveInput &in)
+{
+    const shell::RegisterCheck check = shell::checkRegister(database, kOther, in.Indrup, in.registerStored);
+    if (check.holds())
+        return std::nullopt;
+    return UpoRefusal{Kind::RegisterDeleted, check.atSaveMessage(in.registerName), UpoField::None};
+}
+
 }  // namespace
 
 QString upoEmptyNumberMessage() { return QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie."); }
@@ -84,6 +94,8 @@ QString upoReplaceContentQuestion()
 std::optional<UpoRefusal> checkUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                                            const shell::NumberingReport &report)
 {
+    if (std::optional<UpoRefusal> refusal = registerNotAsTaken(database, in))
+        return refusal;
     if (in.doc.Numer.trimmed().isEmpty())
         return UpoRefusal{Kind::Information, upoEmptyNumberMessage(), UpoField::Number};
     if (!in.doc.Data.isValid())
@@ -124,6 +136,11 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
         return refused(Kind::Told);
 
     db::Transaction t(database);
+    if (std::optional<UpoRefusal> refusal = registerNotAsTaken(database, in)) {
+        UpoSaveResult notAsTaken;
+        notAsTaken.refusal = std::move(refusal);
+        return notAsTaken;
+    }
     // Once the user agreed to save a deleted document again, it is a new one; another document
     // stored under its number since it was deleted is none of this save's.
     const bool again = in.loaded.againAsNew;

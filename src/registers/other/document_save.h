@@ -11,6 +11,7 @@
 #include "shell/attachments.h"
 #include "shell/numbering.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -35,6 +36,10 @@ struct UpoRefusal {
         Exclamation,  // a message with the exclamation icon
         Told,         // the user was told already (the period check, the record check)
         Reported,     // an error was reported (numbering, attachments)
+        // Another user deleted the register since the editor took it, or made another under its
+        // id, or saved it: `text` says so, with the information icon, and the register choosers
+        // are to offer the registers as stored.
+        RegisterDeleted,
     };
     Kind kind = Kind::Information;
     QString text;
@@ -52,6 +57,7 @@ QString upoReplaceContentQuestion();
 struct UpoSaveInput {
     qint32 Indrup = 0;
     QString registerName;  // the Kartoteka of the attachment rows
+    QByteArray registerStored = {};  // the register's row as the editor took it (shell::readRegisterVersion)
     bool isNew = true;     // a new document (also a duplicate); otherwise a correction
     QString staryNumer;    // the number of the corrected row
     // The corrected row as the editor loaded it (readUpoDocumentVersion), with the user's Yes to
@@ -71,9 +77,9 @@ struct UpoSaveInput {
     QDate earlierAgreed;
 };
 
-// The checks that ask nothing, in their order: the number, the date, its accounting period (the
-// period check tells the user itself), the register's closed month. Nothing when the save may
-// go on.
+// The checks that ask nothing, in their order: the register still stored, the number, the date,
+// its accounting period (the period check tells the user itself), the register's closed month.
+// Nothing when the save may go on.
 std::optional<UpoRefusal> checkUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                                            const shell::NumberingReport &report = {});
 
@@ -106,7 +112,8 @@ struct UpoSaveResult {
 };
 
 // Saves the document; for a user who may only view the register it writes nothing, and its
-// refusal says why. A correction of a document that another user saved since `loaded` writes
+// refusal says why; nor where another user deleted the register (read first under the write
+// lock). A correction of a document that another user saved since `loaded` writes
 // nothing and gives that save's version in `askWriteOver`, unless the user's Yes kept with
 // `loaded` covers it. A database failure rolls everything
 // back and is thrown as db::Error.

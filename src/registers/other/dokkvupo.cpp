@@ -100,8 +100,10 @@ dokKVUPO::dokKVUPO(UpoServices services, QWidget *parent) : QWidget(parent, Qt::
 }
 
 ui::DialogService &dokKVUPO::dialogs() const { return *m_s.dialogs; }
-qint32 dokKVUPO::registerId() const { return m_s.state ? m_s.state->UpoRejestr.Indrup : 0; }
-QString dokKVUPO::registerKind() const { return m_s.state ? m_s.state->UpoRejestr.rodzaj : QString(); }
+qint32 dokKVUPO::registerId() const { return m_register.Indrup; }
+QString dokKVUPO::registerKind() const { return m_register.rodzaj; }
+
+void dokKVUPO::takeRegister() { m_register = m_s.state ? m_s.state->UpoRejestr : shell::OtherRegister{}; }
 QString dokKVUPO::userSymbol() const { return m_s.user ? m_s.user->Indoso : QString(); }
 
 void dokKVUPO::enable(QWidget *control, bool on) { lists::ControlEnable(*control, on, m_s.readOnlyBackground); }
@@ -132,6 +134,7 @@ shell::NumberingReport dokKVUPO::report() const
 void dokKVUPO::Load()
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
+    takeRegister();
     try {
         cmdZapisz->setEnabled(!(m_s.readOnly && m_s.readOnly(registerId())));
         cmbIndkom->setDatabase(m_s.database);
@@ -157,6 +160,7 @@ void dokKVUPO::newCaption()
 
 void dokKVUPO::ArrangeForRegister()
 {
+    takeRegister();
     const KindLayout &k = kindLayout(registerKind());
     newCaption();
     labOsoba->setText(QString::fromUtf16(k.person));
@@ -167,10 +171,10 @@ void dokKVUPO::ArrangeForRegister()
     labNumdok->setVisible(k.ownNumber);
     txtNumdok->setVisible(k.ownNumber);
     tabUwagi->setTabVisible(kContentTab, k.content);
-    const bool forwarded = m_s.state && m_s.state->UpoRejestr.Przekaz;
+    const bool forwarded = m_register.Przekaz;
     labIndkom->setText(forwarded ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
     // Only the templates the register allows; Refresh keeps them after the dictionary changes.
-    const QString allowed = m_s.state ? m_s.state->UpoRejestr.Dokumenty : QString();
+    const QString &allowed = m_register.Dokumenty;
     cmbIndszu->setSql(QStringLiteral("SELECT Indszu, nazwa FROM swszu WHERE instr(';' || ?, ';' || Indszu || ';') > 0 "
                                      "ORDER BY nazwa"),
                       {allowed});
@@ -182,7 +186,7 @@ void dokKVUPO::ArrangeForRegister()
     m_mode = shell::EditorMode::New;
     m_previousNumber.clear();
     UstawNumer();
-    fraZatwierdzam->setVisible(m_s.state && m_s.state->UpoRejestr.Zatwierdzanie);
+    fraZatwierdzam->setVisible(m_register.Zatwierdzanie);
     LoadStartValues();
 }
 
@@ -255,6 +259,10 @@ void dokKVUPO::stamp(QCheckBox *box, QLabel *label)
 
 bool dokKVUPO::setDocument(const QVariant &key, const shell::OpenerRow &shown)
 {
+    // Opened again after the active register changed (the one it held may have been deleted, or
+    // saved since).
+    if (m_s.state && (m_s.state->UpoRejestr.Indrup != m_register.Indrup || m_s.state->UpoRejestr.stored != m_register.stored))
+        layOutForActiveRegister();
     switch (m_mode) {
     case shell::EditorMode::New:
         txtData->setValue(m_s.clock->today());
@@ -356,7 +364,7 @@ bool dokKVUPO::PoprawKVUPO(const QString &number, const shell::OpenerRow &shown)
         setContent(d->Tresc);
         m_currentIndoso = d->Indoso;
         txtUwagi->setPlainText(d->Uwagi);
-        if (m_s.state && m_s.state->UpoRejestr.Zatwierdzanie) {
+        if (m_register.Zatwierdzanie) {
             const bool admin = m_s.user && m_s.user->Admin;
             const std::pair<QCheckBox *, std::pair<QLabel *, QString>> stamps[] = {
                 {cbZatwMer, {labZatwMer, d->ZatwMer}}, {cbZatwZap, {labZatwzap, d->ZatwZap}}};
@@ -582,9 +590,17 @@ UpoDocument dokKVUPO::gather() const
 
 void dokKVUPO::refuse(const UpoRefusal &refusal)
 {
-    if (refusal.kind == UpoRefusal::Kind::Information || refusal.kind == UpoRefusal::Kind::Exclamation)
+    using Kind = UpoRefusal::Kind;
+    if (refusal.kind == Kind::Information || refusal.kind == Kind::Exclamation || refusal.kind == Kind::RegisterDeleted)
         dialogs().message(refusal.text, m_s.title, ui::Buttons::Ok,
-                          refusal.kind == UpoRefusal::Kind::Information ? ui::Icon::Information : ui::Icon::Warning);
+                          refusal.kind == Kind::Exclamation ? ui::Icon::Warning : ui::Icon::Information);
+    // The editor stays as it is, with what was typed, in the register it was opened in; one
+    // saved since and still active is taken as stored now, for a save again to write into it.
+    if (refusal.kind == Kind::RegisterDeleted && m_s.state) {
+        m_s.state->refreshRegisterChoosers(this);
+        if (m_s.state->UpoRejestr.Indrup == m_register.Indrup)
+            takeRegister();
+    }
     if (refusal.field == UpoField::Date)
         txtData->setFocus();
     else if (refusal.field == UpoField::Number && txtNumer->isEnabled())
@@ -614,7 +630,8 @@ bool dokKVUPO::ZapiszDokument()
         return true;
     UpoSaveInput in;
     in.Indrup = registerId();
-    in.registerName = m_s.state ? m_s.state->UpoRejestr.nazwa : QString();
+    in.registerName = m_register.nazwa;
+    in.registerStored = m_register.stored;
     in.isNew = m_mode != shell::EditorMode::Edit;
     in.staryNumer = m_previousNumber;
     in.loaded = m_loaded;
@@ -803,10 +820,16 @@ void dokKVUPO::RejestrChange()
         return;
     }
     // The editor becomes a new document of the newly active register.
+    layOutForActiveRegister();
+    m_tag = QStringLiteral("Nowy");
+}
+
+void dokKVUPO::layOutForActiveRegister()
+{
     const QScopedValueRollback<bool> loading(m_loading, true);
+    takeRegister();
     cmdZapisz->setEnabled(!(m_s.readOnly && m_s.readOnly(registerId())));
     ArrangeForRegister();
-    m_tag = QStringLiteral("Nowy");
 }
 
 void dokKVUPO::showEvent(QShowEvent *event)

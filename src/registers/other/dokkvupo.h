@@ -11,6 +11,7 @@
 #include "shell/editors.h"
 #include "shell/number_template.h"
 #include "shell/pickers.h"
+#include "shell/working_state.h"
 
 #include <QHash>
 #include <QWidget>
@@ -138,7 +139,10 @@ private:
     void build();
     void connectAll();
     void Load();
+    // Takes the active register as the editor's own, lays the editor out for it.
     void ArrangeForRegister();
+    void layOutForActiveRegister();
+    void takeRegister();
     void LoadStartValues();
     void loadDepartmentMail();
     void templateChanged();
@@ -167,6 +171,9 @@ private:
     void showError(const QString &procedure);
 
     UpoServices m_s;
+    // The register the editor was laid out for: the active one when it was opened, kept when
+    // another user deletes it meanwhile.
+    shell::OtherRegister m_register;
     shell::EditorMode m_mode = shell::EditorMode::New;
     QString m_parentList;
     QString m_tag = QStringLiteral("Nowy");

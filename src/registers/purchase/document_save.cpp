@@ -11,6 +11,7 @@
 #include "registers/common/document_delete.h"
 #include "schema/schema.h"
 #include "shell/numbering.h"
+#include "shell/stored_register.h"
 
 #include <algorithm>
 
@@ -162,6 +163,9 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
 // correction; for a new document the same seller's document of that number and the date of the
 // register's last document.
 struct ZakProbe {
+    // The register as the editor took it: where another user deleted it or saved it since,
+    // nothing is read or written further.
+    shell::RegisterCheck reg;
     bool correction = false;
     lists::RowVersion version;  // the stored row's
     // The corrected document is no longer stored under the number it was loaded by: moved into
@@ -208,6 +212,9 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
 {
     ZakProbe p;
     const qint32 reg = ctx.reg.Indrza;
+    p.reg = shell::checkRegister(database, RegisterKind::Purchase, reg, ctx.reg.stored);
+    if (!p.reg.holds())
+        return p;
     if (!doc.staryNumer.isEmpty() && !loaded.againAsNew) {
         p.version = readDocumentVersion(database, reg, doc.staryNumer);
         p.numberTaken = lists::anotherRow(loaded, p.version);
@@ -428,7 +435,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         }
         ZakProbe p = probeDocument(database, doc, ctx, answers.loaded);
         ui::Icon icon = ui::Icon::None;
-        if (p.gone || closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers, ctx)) {
+        if (!p.reg.holds() || p.gone || closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers, ctx)) {
             a.step = ZakAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -613,6 +620,11 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
     std::optional<ZakProbe> seen;
     for (;;) {
         if (seen) {
+            if (!seen->reg.holds()) {
+                m.info(seen->reg.atSaveMessage(ctx.reg.nazwa));
+                result.registerGone = true;
+                return result;
+            }
             result.operation = seen->correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
             if (seen->gone) {
                 lists::GoneRow gone;

@@ -9,6 +9,7 @@
 #include "lists/shown_row_check.h"
 #include "registers/purchase/document.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -40,6 +41,7 @@ struct ZakSaveRegister {
     bool wyroznik2 = false;
     bool NumAuto = false;
     bool NumEdycja = false;
+    QByteArray stored = {};  // the register's row as the editor took it (shell::readRegisterVersion)
 };
 
 struct ZakSaveContext {
@@ -72,6 +74,9 @@ struct ZakSaveResult {
     ZakField focus = ZakField::None;
     QString error;      // a database failure, for the error reporter; empty otherwise
     bool moved = false;  // the document was moved since it was loaded: the user was told where
+    // The register was deleted or saved by another user since the editor took it: the user was
+    // told, nothing written.
+    bool registerGone = false;
 };
 
 // Saves the document. The number box may get a number taken afresh (a register that numbers by
@@ -81,7 +86,8 @@ struct ZakSaveResult {
 // agrees to write over that user's save; `loaded` then keeps that Yes, which covers the stored
 // version asked about and what the question said (a later save asks again when either changed),
 // and after a save holds the version written. A correction of a document moved into another
-// register since says where it is and writes nothing.
+// register since says where it is and writes nothing. Where another user deleted the register
+// since the editor took it, or made another under its id, or saved it, the save says so, before any question about the document, and writes nothing.
 ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx);
 
 enum class ZakDeleteResult {

@@ -92,7 +92,7 @@ void dokZADOK::markChanged()
 
 QString dokZADOK::kindCaption() const
 {
-    const QString kind = m_services.state ? m_services.state->ZakRejestr.rodzaj : QString();
+    const QString &kind = m_register.rodzaj;
     if (const std::optional<ZakRegisterKind> k = zakRegisterKind(kind))
         return k->newCaption;
     return QStringLiteral("Dokument zakupu [Nowy]");
@@ -103,8 +103,8 @@ void dokZADOK::load()
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
     ui::BusyCursor busy;
     try {
-        const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-        m_save->setEnabled(!m_services.readOnly || !m_services.readOnly(reg));
+        m_register = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
+        m_save->setEnabled(!m_services.readOnly || !m_services.readOnly(m_register.Indrza));
         for (controls::DrvCombo *c : {m_indfpl, m_vatMonth, m_indwks, m_indwks2, m_department, m_indwal}) {
             const controls::BlockClickScope block(*c);
             c->setDatabase(m_services.database);
@@ -132,7 +132,8 @@ void dokZADOK::load()
 void dokZADOK::ArrangeForRegister()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
+    m_register = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
+    const shell::PurchaseRegister &reg = m_register;
     setWindowTitle(kindCaption());
     const QString currency = QStringLiteral(" [") + reg.Indwal + u']';
     m_netLabel->setText(QStringLiteral("Razem Netto") + currency);
@@ -179,7 +180,7 @@ void dokZADOK::ArrangeForRegister()
 void dokZADOK::FillRateGrid()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    const qint32 reg = m_register.Indrza;
     try {
         m_grid->ColumnsClear();
         m_rateRows.clear();
@@ -225,7 +226,7 @@ void dokZADOK::FillRateGrid()
 void dokZADOK::UstawNumer()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    const qint32 reg = m_register.Indrza;
     shell::NumerSzablon settings;
     shell::NumerSzablonOdczyt(*m_services.database, shell::RegisterKind::Purchase, reg, settings);
     if (isNew())
@@ -312,7 +313,7 @@ void dokZADOK::onDateLeft()
     if (m_mode == shell::EditorMode::Edit)
         return;
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
+    const shell::PurchaseRegister &reg = m_register;
     if (reg.NumAuto)
         m_number->setText(m_data->date().isValid()
                              ? shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg.Indrza, m_data->date())
@@ -448,7 +449,7 @@ void dokZADOK::scanPage()
         delete window.data();
         return;
     }
-    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    const qint32 reg = m_register.Indrza;
     dialog->setNazwaPlik(zakScanFileName(reg, m_number->text(), m_documentNumber->text(), int(m_kept.attachments.items.size())));
     dialog->showModal();
     const QString path = window ? dialog->plikSkan() : QString();
@@ -591,7 +592,7 @@ void dokZADOK::ResetForNext()
     empty.wlascIndoso = m_services.userSymbol ? m_services.userSymbol() : QString();
     empty.data = date;
     // The currency goes back to what the register gives, so the next document can be saved.
-    const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
+    const shell::PurchaseRegister &reg = m_register;
     empty.indwal = reg.Indwal == u"..." ? QString() : reg.Indwal;
     showDocument(empty);
     m_days->setEditText(QString());
@@ -605,7 +606,7 @@ void dokZADOK::ResetForNext()
 
 bool dokZADOK::PoprawZADOK(const QString &number, const shell::OpenerRow &shown)
 {
-    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    const qint32 reg = m_register.Indrza;
     std::optional<ZakDocument> doc;
     try {
         if (!lists::loadOpenedRow(*m_services.database, *m_services.dialogs, zakDocumentVersions(),
@@ -648,6 +649,11 @@ void dokZADOK::setMode(shell::EditorMode mode) { m_mode = mode; }
 bool dokZADOK::setDocument(const QVariant &key, const shell::OpenerRow &shown)
 {
     const QString number = key.toString();
+    // Opened again after the active register changed (the one it held may have been deleted, or
+    // saved since).
+    if (m_services.state
+        && (m_services.state->ZakRejestr.Indrza != m_register.Indrza || m_services.state->ZakRejestr.stored != m_register.stored))
+        ArrangeForRegister();
     if (m_mode == shell::EditorMode::New) {
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
         m_data->setValue(m_services.clock->today());
@@ -690,10 +696,8 @@ ZakSaveContext dokZADOK::saveContext() const
     c.database = m_services.database;
     c.dialogs = m_services.dialogs;
     c.title = m_services.title;
-    if (m_services.state) {
-        const shell::PurchaseRegister &z = m_services.state->ZakRejestr;
-        c.reg = {z.Indrza, z.nazwa, z.termin, z.StawkiVAT, z.wyroznik, z.wyroznik2, z.NumAuto, z.NumEdycja};
-    }
+    const shell::PurchaseRegister &z = m_register;
+    c.reg = {z.Indrza, z.nazwa, z.termin, z.StawkiVAT, z.wyroznik, z.wyroznik2, z.NumAuto, z.NumEdycja, z.stored};
     c.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     c.readOnly = m_services.readOnly && m_services.readOnly(c.reg.Indrza);
     c.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
@@ -737,6 +741,13 @@ bool dokZADOK::ZapiszDokument()
     }
     if (result.moved && m_services.refreshList)
         m_services.refreshList(QStringLiteral("Popraw"), doc.staryNumer, doc.data);
+    // The editor stays as it is, with what was typed, in the register it was opened in; one
+    // saved since and still active is taken as stored now, for a save again to write into it.
+    if (result.registerGone && m_services.state) {
+        m_services.state->refreshRegisterChoosers(this);
+        if (m_services.state->ZakRejestr.Indrza == m_register.Indrza)
+            m_register = m_services.state->ZakRejestr;
+    }
     if (!result.saved) {
         if (!result.error.isEmpty() && m_services.errorShow)
             m_services.errorShow(windowTitle() + QStringLiteral(":ZapiszDokument:") + doc.staryNumer + u':');
@@ -788,7 +799,7 @@ void dokZADOK::saveClicked()
 
 void dokZADOK::lockIfViewOnly()
 {
-    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    const qint32 reg = m_register.Indrza;
     if (m_services.readOnly && m_services.readOnly(reg))
         lockForViewing();
 }

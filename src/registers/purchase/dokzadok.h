@@ -14,6 +14,7 @@
 #include "shell/editors.h"
 #include "shell/numbering.h"
 #include "shell/pickers.h"
+#include "shell/working_state.h"
 
 #include <QDialog>
 #include <QHash>
@@ -208,6 +209,8 @@ private:
     bool m_closing = false;
     QList<ZakRateRow> m_rateRows;
     QHash<qint64, QString> m_departmentMail;
+    // The register the editor was laid out for: the active one when it was opened.
+    shell::PurchaseRegister m_register;
     ZakDocument m_kept;  // what the editor keeps besides its boxes: seller, owner, old number
 
     QLineEdit *m_number = nullptr;

@@ -4,6 +4,7 @@
 #include "scheduler/notes/hours_minutes.h"
 #include "scheduler/notes/note.h"
 #include "scheduler/notes/scheduler_settings.h"
+#include "shell/stored_register.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -192,11 +193,12 @@ QString idsJson(const QList<ColumnRegister> &registers)
 QList<ColumnRegister> calendarRegisters(db::Database &database, const QString &user)
 {
     QList<ColumnRegister> registers;
-    database.forEachRow(QStringLiteral("SELECT Indrte, Nazwa, Rodzaj, Indoso FROM swrte ORDER BY Nazwa"), {},
+    // Each with its whole row, as a write into it compares it.
+    database.forEachRow(QStringLiteral("SELECT Indrte, Nazwa, Rodzaj, Indoso, r.* FROM swrte r ORDER BY Nazwa"), {},
                     [&](const QList<QVariant> &w) {
                         const bool isPublic = w.value(2).toString().trimmed().compare(u"P", Qt::CaseInsensitive) == 0;
                         if (isPublic || listedSymbol(w.value(3).toString(), user))
-                            registers.append({w.value(0).toInt(), w.value(1).toString()});
+                            registers.append({w.value(0).toInt(), w.value(1).toString(), shell::registerVersionOf(w.mid(4))});
                         return true;
                     });
     return registers;

@@ -13,6 +13,7 @@
 
 #include "lists/row_version.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -47,6 +48,7 @@ struct CalendarCell {
 struct ColumnRegister {
     qint32 indrte = 0;
     QString nazwa;
+    QByteArray stored{};  // its row as read (shell::readRegisterVersion)
 };
 
 struct CalendarGrid {

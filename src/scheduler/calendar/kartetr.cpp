@@ -161,6 +161,26 @@ void karTETER::tellResult(const std::optional<UserMessage> &message, bool stale)
         refreshLocked();
 }
 
+void karTETER::registerGone()
+{
+    if (m_e.s.state)
+        m_e.s.state->refreshRegisterChoosers();
+    refreshLocked();
+}
+
+ColumnRegister karTETER::shownRegister(qint32 id) const
+{
+    if (m_view == ViewKind::Registers) {
+        for (const ColumnRegister &r : m_registers) {
+            if (r.indrte == id)
+                return r;
+        }
+    }
+    if (m_e.s.state && m_e.s.state->TerRejestr.Indrte == id)
+        return {id, m_e.s.state->TerRejestr.nazwa, m_e.s.state->TerRejestr.stored};
+    return {id, QString(), QByteArray()};
+}
+
 bool karTETER::writeRetrying(const QString &procedure, const std::function<void()> &write)
 {
     for (;;) {

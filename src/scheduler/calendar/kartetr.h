@@ -145,6 +145,12 @@ private:
     void showAll(const std::optional<UserMessage> &k);
     // A command's outcome told; a note not stored as shown reads the calendar again.
     void tellResult(const std::optional<UserMessage> &message, bool stale);
+    // A register written into was deleted since it was shown, which the user was told: the
+    // register choosers and the calendar show the registers as stored.
+    void registerGone();
+    // A register as the calendar shows it: its column's in the registers view, else the active
+    // one's; without a name or row where it shows none such.
+    ColumnRegister shownRegister(qint32 id) const;
     // Runs a write, offering "Ponów" while another user holds the write lock. False when the user
     // gave up, or when it failed otherwise (reported under `procedure` unless it is empty).
     bool writeRetrying(const QString &procedure, const std::function<void()> &write);

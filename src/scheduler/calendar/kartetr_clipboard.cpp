@@ -51,6 +51,9 @@ void karTETER::RTWklej()
     w.rejestr = rejestr();
     if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
         w.rejestr = m_grid.columnRegisters.value(gridTERMI->currentColumn());
+    const ColumnRegister shown = shownRegister(w.rejestr);
+    w.registerName = shown.nazwa;
+    w.registerStored = shown.stored;
     w.user = user();
     w.now = m_e.s.clock->now();
     PasteResult result;
@@ -60,7 +63,9 @@ void karTETER::RTWklej()
         }))
         return;
     showAll(result.message);
-    if (result.pasted)
+    if (result.registerGone)
+        registerGone();
+    else if (result.pasted)
         refreshLocked();
 }
 

@@ -375,9 +375,14 @@ bool karTETER::MoveNote(const NoteKey &key, const QDate &data, const QString &la
     }
     MoveResult w;
     // The database refusing the move leaves the note where it was, unreported.
-    if (!writeRetrying(QString(), [&] { w = scheduler::MoveNote(*m_e.s.database, {key, data, label, rejestr}, hours(), user()); }))
+    if (!writeRetrying(QString(), [&] {
+            const ColumnRegister target = shownRegister(rejestr);
+            w = scheduler::MoveNote(*m_e.s.database, {key, data, label, rejestr, target.nazwa, target.stored}, hours(), user());
+        }))
         return false;
     tellResult(w.message, w.stale);
+    if (w.registerGone)
+        registerGone();
     return w.moved;
 }
 

@@ -5,6 +5,7 @@
 #include "lists/shown_row_check.h"
 #include "scheduler/notes/note.h"
 #include "shell/numbering.h"
+#include "shell/stored_register.h"
 
 #include <QTime>
 
@@ -24,6 +25,12 @@ bool monthClosed(db::Database &database, qint32 rejestr, const QDate &data)
 }
 
 UserMessage noPeriod() { return {core::kPeriodWarning, QString(), UserMessage::Icon::Exclamation}; }
+
+// The register another user deleted or saved since the calendar showed it.
+UserMessage registerNotAsShown(const shell::RegisterCheck &check, const QString &name, QStringView notDone)
+{
+    return {check.message(name, notDone), kMessage, UserMessage::Icon::Information};
+}
 
 const QString kNothingSaved = QStringLiteral("Nic nie zostało zapisane.");
 const QString kNothingDeleted = QStringLiteral("Nic nie zostało usunięte.");
@@ -159,6 +166,11 @@ MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHou
         if (!periodDefined(database, p.data))
             return refused(noPeriod());
         const qint32 rejestr = p.rejestr > 0 ? p.rejestr : p.key.indrte;
+        if (rejestr != p.key.indrte) {
+            if (const shell::RegisterCheck target = shell::checkRegister(database, RegisterKind::Scheduler, rejestr, p.registerStored);
+                !target.holds())
+                return {false, registerNotAsShown(target, p.registerName, u"Notatki nie przeniesiono."), false, true};
+        }
         if (monthClosed(database, rejestr, p.data)) {
             return refused({shell::closedPeriodMessage(database, RegisterKind::Scheduler, rejestr, p.data), QString(),
                             UserMessage::Icon::Warning});
@@ -178,6 +190,7 @@ MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHou
     result.moved = written.done;
     result.message = written.message;
     result.stale = written.stale;
+    result.registerGone = written.registerGone;
     return result;
 }
 
@@ -220,6 +233,12 @@ PasteResult RTWklej(db::Database &database, const TerSchowek &clipboard, const P
         return result;
     }
     db::Transaction t(database);
+    if (const shell::RegisterCheck target = shell::checkRegister(database, RegisterKind::Scheduler, w.rejestr, w.registerStored);
+        !target.holds()) {
+        result.message = registerNotAsShown(target, w.registerName, u"Notatki nie wklejono.");
+        result.registerGone = true;
+        return result;
+    }
     const QString numer = shell::NumerNastepny(database, RegisterKind::Scheduler, w.rejestr, w.data);
     if (!shell::isValidNumber(numer)) {
         result.message = UserMessage{shell::missingDefinitionMessage(), QString(), UserMessage::Icon::Warning};

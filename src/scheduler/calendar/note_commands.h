@@ -36,6 +36,9 @@ struct CommandResult {
     bool done = false;
     std::optional<UserMessage> message;
     bool stale = false;  // the note is not stored as shown
+    // The register written into was deleted since the calendar showed it: `message` says so,
+    // and the register choosers are to offer the registers as stored.
+    bool registerGone = false;
 };
 
 // Whether the note may be deleted from the calendar (done): refused for a note not stored as shown,
@@ -56,16 +59,19 @@ struct NoteMove {
     QDate data;
     QString label;
     qint32 rejestr = 0;
+    QString registerName{};  // the target register's, as shown
+    QByteArray registerStored{};  // its row as shown (shell::readRegisterVersion)
 };
 struct MoveResult {
     bool moved = false;
     std::optional<UserMessage> message;
     bool stale = false;  // the note is not stored as shown
+    bool registerGone = false;  // as CommandResult's
 };
 // Writes the date with its month and year, the hour and the register, in one transaction.
-// Refused, writing nothing: a note not stored as shown, a note of a closed month, a date outside
-// the accounting periods, a closed month of the target register, a number the target register
-// holds already.
+// Refused, writing nothing: a note not stored as shown, a target register not stored as shown, a note
+// of a closed month, a date outside the accounting periods, a closed month of the target register,
+// a number the target register holds already.
 MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHours &hours, const QString &user = {});
 
 // The program's one-note clipboard of the calendar; a register id above 0 means it holds a note.
@@ -89,15 +95,19 @@ struct Paste {
     qint32 rejestr = 0;
     QString user;
     QDateTime now;
+    QString registerName{};  // as shown
+    QByteArray registerStored{};  // its row as shown (shell::readRegisterVersion)
 };
 struct PasteResult {
     bool pasted = false;
     QString numer;
     std::optional<UserMessage> message;
+    bool registerGone = false;  // as CommandResult's
 };
 // Adds the clipboard's note as a new note of the register under its next number, in one
-// transaction. Refused: a date outside the accounting periods, a closed month of the register, no
-// number to give, a row the table's definition refuses. A database failure is thrown.
+// transaction. Refused: a date outside the accounting periods, a closed month of the register, the
+// register not stored as shown (read first under the write lock), no number to give, a row the table's
+// definition refuses. A database failure is thrown.
 PasteResult RTWklej(db::Database &database, const TerSchowek &clipboard, const Paste &w, const RowCheck &check = {});
 
 // "hh:mm:ss" of an hour text ("7:30"), clamped into the day; null for no time.

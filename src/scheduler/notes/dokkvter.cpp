@@ -20,6 +20,7 @@
 #include "scheduler/notes/row_check.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
+#include "shell/stored_register.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
 
@@ -309,11 +310,21 @@ void dokKVTER::setTitle()
     QString rejestr;
     if (m_s.database) {
         try {
+            // The register as the save compares it, and its name, as one moment left them.
+            const db::ReadTransaction read(*m_s.database);
+            // A register deleted since keeps the row the editor took, and no other is taken
+            // under its id.
+            if (QByteArray stored = shell::readRegisterVersion(*m_s.database, shell::RegisterKind::Scheduler, m_activeRegister);
+                !stored.isEmpty())
+                m_registerStored = std::move(stored);
             rejestr = m_s.database->scalar(QStringLiteral("SELECT nazwa FROM swrte WHERE Indrte = ?"), {m_activeRegister}).toString();
         } catch (const db::Error &) {
             // The title goes without the register's name; nothing is read from the title.
         }
     }
+    // A register deleted since keeps the name the editor showed.
+    if (!rejestr.isEmpty())
+        m_registerName = rejestr;
     const QString mode = m_mode == NoteMode::Correction ? QStringLiteral("[Poprawa]") : QStringLiteral("[Nowa]");
     setWindowTitle(QStringLiteral("Notatka terminarza ") + mode + QStringLiteral(" - ") + rejestr);
     // A user who may only view gets the note locked, and the caption says so.
@@ -600,6 +611,8 @@ Note dokKVTER::gather() const
     Note n;
     n.mode = m_mode;
     n.indrte = m_activeRegister;
+    n.registerName = m_registerName;
+    n.registerStored = m_registerStored;
     n.numer = txtNumer->text().trimmed();
     n.loadedNumber = m_loadedNumber;
     n.loaded = m_loaded;
@@ -648,6 +661,14 @@ void dokKVTER::showRefusal(const Refusal &refusal)
             m_s.command(QStringLiteral("mnuSloStatter"));
         break;
     case Refusal::Rodzaj::Silent:
+        break;
+    case Refusal::Rodzaj::RegisterDeleted:
+        dialogs.message(refusal.text, QString(), ui::Buttons::Ok, ui::Icon::Information);
+        // The editor stays as it is, with what was typed, in the register it was opened in; one
+        // saved since is taken as stored now, for a save again to write into it.
+        if (m_s.state)
+            m_s.state->refreshRegisterChoosers(this);
+        setTitle();
         break;
     }
     QWidget *field = nullptr;

@@ -115,6 +115,8 @@ private:
 
     SchedulerEnvironment m_s;
     qint32 m_activeRegister = 0;
+    QString m_registerName;  // as the title shows it
+    QByteArray m_registerStored;  // the register's row as the title read it (shell::readRegisterVersion)
     bool m_changed = false;
     NoteMode m_mode = NoteMode::New;
     QString m_loadedNumber;

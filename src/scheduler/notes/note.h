@@ -6,6 +6,7 @@
 
 #include "lists/row_version.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,8 @@ enum class NoteMode { New, Correction, Copy };
 struct Note {
     NoteMode mode = NoteMode::New;
     qint32 indrte = 0;          // the register
+    QString registerName = {};  // as the editor took it
+    QByteArray registerStored = {};  // its row as the editor took it (shell::readRegisterVersion)
     QString numer;              // the number box
     QString loadedNumber;      // the number a corrected note is stored under
     QDate data;

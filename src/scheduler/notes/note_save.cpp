@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "schema/table_builders.h"
 #include "scheduler/notes/recurrence.h"
+#include "shell/stored_register.h"
 
 #include <cmath>
 
@@ -169,6 +170,9 @@ SaveResult writeNote(db::Database &database, const Note &n, const SaveRights &ri
         return refusal({Refusal::Rodzaj::Information, core::viewOnlySaveMessage(), {}, NoteFocus::None});
 
     db::Transaction transaction(database);
+    if (const shell::RegisterCheck stored = shell::checkRegister(database, RegisterKind::Scheduler, n.indrte, n.registerStored);
+        !stored.holds())
+        return refusal({Refusal::Rodzaj::RegisterDeleted, stored.atSaveMessage(n.registerName), {}, NoteFocus::None});
 
     // The stored note: a copy or a new note has none, nor a deleted note the user agreed to save
     // again as a new one. Another note stored under its number since it was deleted is none of

@@ -35,6 +35,10 @@ struct Refusal {
         NoPeriod,      // `data` lies in no accounting period: the period check warns, then `text` when set
         AskForStatus,  // no status: ask whether to define the statuses now
         Silent,   // a series without a date between its dates: nothing is said
+        // Another user deleted the note's register since the editor took it, or made another
+        // under its id, or saved it: `text` says so, and the register choosers are to offer the
+        // registers as stored.
+        RegisterDeleted,
     };
     Rodzaj rodzaj = Rodzaj::Information;
     QString text;
@@ -93,7 +97,8 @@ struct SaveRights {
 
 // Writes the note in one transaction that takes the write lock first (BEGIN IMMEDIATE). `now`
 // is the moment of the save (Datazap). A user who may only view the register writes nothing and
-// is told why. The stored note of another user, for one who is no administrator, keeps its date,
+// is told why; a register deleted since, read first under the lock, is refused
+// (Refusal::Rodzaj::RegisterDeleted). The stored note of another user, for one who is no administrator, keeps its date,
 // hour, duration, content, description and owner: only its status, kind, remarks and number
 // change. A correction of a note that another user saved since `Note::loaded` writes nothing and
 // gives that save's version in `askWriteOver`, unless the user's Yes kept with `loaded` covers it. A database failure rolls everything back and is
