@@ -487,6 +487,46 @@ TEST_F(WindowStatesTest, TheReminderCanBeNeitherMinimisedNorMaximised)
     reminder->close();
 }
 
+// The reminder minimised by the window manager while the user types in an editor comes back in
+// sight without taking the input: the editor keeps it, with what was typed.
+TEST_F(WindowStatesTest, TheReminderComesBackWithoutTakingTheInput)
+{
+    createDocumentRegisters();
+    startShown();
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    const QDateTime now = QDateTime::currentDateTime();
+    database().execute(
+        QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
+                       "VALUES ((SELECT MAX(Indrte) FROM swrte), '1', ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
+                       "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
+        {now.date(), now.date().year(), now.date().month(), now});
+    registers::dokKVKOR *letter = newLetter();
+    ASSERT_NE(letter, nullptr);
+    window().minuteTick();
+    auto *reminder = window().windows().findAs<scheduler::dlgPrzypo>(QStringLiteral("dlgPrzypo"));
+    ASSERT_NE(reminder, nullptr);
+    ASSERT_TRUE(waitFor([this, reminder] { return shownByManager(*reminder); }));
+    letter->activateWindow();
+    ASSERT_TRUE(activeSoon(letter));
+    letter->txtNumdok->setFocus();
+    QTest::keyClicks(letter->txtNumdok, QStringLiteral("FV 12"));
+    ASSERT_TRUE(x.settle());
+    const std::string before = seen();
+    bool minimised = false;
+    QObject::connect(reminder->windowHandle(), &QWindow::windowStateChanged, reminder,
+                     [&minimised](Qt::WindowState state) { minimised = minimised || state == Qt::WindowMinimized; });
+    x.minimise(*reminder);
+    ASSERT_TRUE(waitFor([&] { return minimised && shownByManager(*reminder) && !reminder->isMinimized(); }));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(x.settle() && seen() == before) && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(seen(), before);
+    reminder->close();
+    dialogs.queue(ui::Button::No);
+    letter->close();
+}
+
 }  // namespace
 }  // namespace kv::app
 

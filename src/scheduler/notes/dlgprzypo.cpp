@@ -12,6 +12,7 @@
 #include "scheduler/notes/scheduler_settings.h"
 #include "scheduler/notes/sound_player.h"
 #include "scheduler/notes/status_menu.h"
+#include "shell/user_window.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
 
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kv::scheduler {
 
@@ -322,14 +324,27 @@ void dlgPrzypo::changeEvent(QEvent *event)
     // The window has no minimise. A window manager that offers it all the same finds the window
     // back in sight at once: minimised, it would be out of sight with no place in the task bar to
     // bring it back from, its notes unseen.
+    // The window manager gives the input to the window it brings back: it goes back to the
+    // window the user works in, unless the user clicked or typed since.
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QWidget *user = shell::windowUserWorksIn(this);
+        m_inputStays = user != this ? user : nullptr;
         QTimer::singleShot(0, this, [this] {
             if (!isMinimized())
                 return;
+            m_comingBack = true;
+            m_inputsAtComeBack = shell::userInputs();
             setWindowState(windowState() & ~Qt::WindowMinimized);
             show();
             raise();
         });
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && std::exchange(m_comingBack, false)) {
+        const QPointer<QWidget> user = std::exchange(m_inputStays, nullptr);
+        if (!user.isNull() && user->isVisible() && !user->isMinimized() && shell::userInputs() == m_inputsAtComeBack)
+            QTimer::singleShot(0, user.data(), [user] {
+                if (!user.isNull() && user->isVisible())
+                    user->activateWindow();
+            });
     }
 }
 

@@ -70,6 +70,11 @@ protected:
 
 private:
     bool m_placed = false;  // placed when first shown
+    // Across a minimise: the window the user works in, which keeps the input when this one comes
+    // back, and the user's keys and clicks counted then.
+    QPointer<QWidget> m_inputStays;
+    quint64 m_inputsAtComeBack = 0;
+    bool m_comingBack = false;
     void build();
     void Load();
     void showPosition();
