@@ -98,6 +98,7 @@ inline int otherDeskSaves(const QString &path, int reg, int everyMs)
     ctx.numbering = &numbering;
     ctx.openMonth = &openMonth;
     const QList<registers::ZakRateRow> rates = registers::zakRateRows(d);
+    bool refusalTold = false;
     for (int n = 0;; ++n) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
         if (poll(&in, 1, 0) > 0) {
@@ -115,8 +116,16 @@ inline int otherDeskSaves(const QString &path, int reg, int everyMs)
         for (int i = 0; i < 4; ++i)
             dialogs.queue(ui::Button::Ok);
         const qint64 start = steadyUs();
-        const bool saved = registers::ZapiszDokument(doc, ctx).saved;
+        const registers::ZakSaveResult result = registers::ZapiszDokument(doc, ctx);
         const qint64 end = steadyUs();
+        const bool saved = result.saved;
+        if (!saved && !refusalTold) {
+            // The first refusal's cause, so that a file the benchmark made wrong is seen at once.
+            const QStringList told = dialogs.messages();
+            std::fprintf(stderr, "the other desk's save was refused: %s\n",
+                         qPrintable(result.error.isEmpty() ? told.join(QStringLiteral(" / ")) : result.error));
+            refusalTold = true;
+        }
         std::printf("%lld %.3f %d\n", static_cast<long long>(start), double(end - start) / 1e3, saved ? 1 : 0);
         std::fflush(stdout);
         const qint64 left = qint64(everyMs) * 1000 - (steadyUs() - start);

@@ -48,14 +48,21 @@ inline void insertPurchaseDocuments(db::Database &d, int rows, qint32 registerId
     t.commit();
 }
 
+// The 48 months of 2023 to 2026 defined: a purchase document is saved only into a defined month
+// (the other desk's documents are dated March 2026).
+inline void insertPurchaseMonths(db::Database &d)
+{
+    d.execute(QStringLiteral("WITH RECURSIVE m(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM m WHERE n < 47) "
+                             "INSERT INTO dboko (Miesiac, Rok) SELECT 1 + n % 12, 2023 + n / 12 FROM m"));
+}
+
 // The register above with `rows` documents over its 48 months, each month defined, and the
 // departments 1 and 2.
 inline void insertLargeRegister(db::Database &d, int rows)
 {
     insertPurchaseRegister(d);
     d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
-    d.execute(QStringLiteral("WITH RECURSIVE m(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM m WHERE n < 47) "
-                             "INSERT INTO dboko (Miesiac, Rok) SELECT 1 + n % 12, 2023 + n / 12 FROM m"));
+    insertPurchaseMonths(d);
     insertPurchaseDocuments(d, rows, 1);
 }
 

@@ -93,13 +93,14 @@ int correspondenceList(int rows, const QString &folder)
 }
 
 // A company of `rows` notes in the scheduler register 1 and `rows` contractors, with the purchase
-// registers the other desk saves into.
+// registers the other desk saves into and their months.
 void makeLists(const QString &path, int rows)
 {
     schema::createDatabase(path);
     db::Database d;
     d.open(path);
     bench::insertPurchaseRegister(d);  // contractors 1 to 501
+    bench::insertPurchaseMonths(d);
     d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
     d.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
                              "VALUES (?1, 'Zakupy 2', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"),
