@@ -17,6 +17,8 @@
 #include "schema/structure.h"
 #include "shell/numbering.h"
 
+#include <sqlite3.h>
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDate>
@@ -78,12 +80,35 @@ inline registers::ZakSaveContext purchaseSaveContext(db::Database &d, ui::Dialog
     return ctx;
 }
 
+// The other desk's wait for another connection's lock, as the program waits (it looks again every
+// half millisecond and gives up after the busy timeout), with the time it waited summed: what of a
+// save's time another connection's lock took, told apart from the disk's and the machine's.
+struct TimedLockWait {
+    int timeoutMs = 5000;
+    std::chrono::steady_clock::time_point since;
+    qint64 waitedUs = 0;
+
+    static int waitOnce(void *w, int tries)
+    {
+        auto *wait = static_cast<TimedLockWait *>(w);
+        const auto now = std::chrono::steady_clock::now();
+        if (tries == 0)
+            wait->since = now;
+        if (now - wait->since >= std::chrono::milliseconds(wait->timeoutMs))
+            return 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        wait->waitedUs +=
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - now).count();
+        return 1;
+    }
+};
+
 // The other desk pauses its saves from SIGUSR1 to SIGUSR2 (see OtherDesk::pauseSaves).
 inline volatile std::sig_atomic_t g_savesPaused = 0;
 
 // The other desk's process: a new document into register `reg` every `everyMs` until its standard
-// input closes; one line per save, "<start µs> <ms> <1 saved | 0 failed>", on the steady clock this
-// process shares with the other.
+// input closes; one line per save, "<start µs> <ms> <1 saved | 0 failed> <ms waited for a lock>", on
+// the steady clock this process shares with the other.
 inline int otherDeskSaves(const QString &path, int reg, int everyMs)
 {
     std::signal(SIGUSR1, [](int) { g_savesPaused = 1; });
@@ -91,6 +116,8 @@ inline int otherDeskSaves(const QString &path, int reg, int everyMs)
     db::Database d;
     d.open(path);
     d.setCatalog(&schema::catalog());
+    TimedLockWait lockWait{d.busyTimeout(), {}, 0};
+    sqlite3_busy_handler(d.handle(), &TimedLockWait::waitOnce, &lockWait);
     ui::ScriptedDialogs dialogs;
     registers::ZakSaveContext ctx = purchaseSaveContext(d, dialogs, reg);
     shell::NumberingMemo numbering;
@@ -115,6 +142,7 @@ inline int otherDeskSaves(const QString &path, int reg, int everyMs)
         dialogs.clear();
         for (int i = 0; i < 4; ++i)
             dialogs.queue(ui::Button::Ok);
+        lockWait.waitedUs = 0;
         const qint64 start = steadyUs();
         const registers::ZakSaveResult result = registers::ZapiszDokument(doc, ctx);
         const qint64 end = steadyUs();
@@ -126,7 +154,8 @@ inline int otherDeskSaves(const QString &path, int reg, int everyMs)
                          qPrintable(result.error.isEmpty() ? told.join(QStringLiteral(" / ")) : result.error));
             refusalTold = true;
         }
-        std::printf("%lld %.3f %d\n", static_cast<long long>(start), double(end - start) / 1e3, saved ? 1 : 0);
+        std::printf("%lld %.3f %d %.3f\n", static_cast<long long>(start), double(end - start) / 1e3, saved ? 1 : 0,
+                    double(lockWait.waitedUs) / 1e3);
         std::fflush(stdout);
         const qint64 left = qint64(everyMs) * 1000 - (steadyUs() - start);
         if (left > 0)
@@ -139,6 +168,7 @@ struct Save {
     qint64 startUs = 0;
     double ms = 0;
     bool saved = false;
+    double lockMs = 0;  // of `ms`, the wait for another connection's lock
 };
 
 // A part of a benchmark: its name and when it ran.
@@ -182,8 +212,8 @@ public:
         std::vector<Save> saves;
         for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> f = line.split(' ');
-            if (f.size() == 3)
-                saves.push_back({f[0].toLongLong(), f[1].toDouble(), f[2] == "1"});
+            if (f.size() == 4)
+                saves.push_back({f[0].toLongLong(), f[1].toDouble(), f[2] == "1", f[3].toDouble()});
         }
         return saves;
     }
@@ -240,6 +270,7 @@ private:
 struct PartSaves {
     std::vector<double> ms;
     int failed = 0;
+    double longestLockMs = 0;  // the longest wait for a lock of one save
 };
 inline PartSaves savesDuring(const Part &p, const std::vector<Save> &saves)
 {
@@ -248,21 +279,23 @@ inline PartSaves savesDuring(const Part &p, const std::vector<Save> &saves)
         if (s.startUs < p.toUs && s.startUs + qint64(s.ms * 1e3) > p.fromUs) {
             out.ms.push_back(s.ms);
             out.failed += s.saved ? 0 : 1;
+            out.longestLockMs = std::max(out.longestLockMs, s.lockMs);
         }
     }
     return out;
 }
 
-// One line per part: how many saves met it, their median and longest time, the failed ones, and
-// how long the part took.
+// One line per part: how many saves met it, their median and longest time, the failed ones, how
+// long the part took, and the longest a save waited for a lock (this desk's reads and writes; the
+// rest of a save's time is the disk's and the machine's).
 inline void printParts(const std::vector<Part> &parts, const std::vector<Save> &saves, int nameWidth = 56)
 {
     for (const Part &p : parts) {
         const PartSaves s = savesDuring(p, saves);
-        std::printf("    %-*s %5zu saves: median %7.1f ms, longest %7.1f ms, %d failed  (%.1f s)\n", nameWidth,
-                    p.name.constData(), s.ms.size(), medianOf(s.ms),
+        std::printf("    %-*s %5zu saves: median %7.1f ms, longest %7.1f ms, %d failed  (%.1f s), lock %.1f ms at most\n",
+                    nameWidth, p.name.constData(), s.ms.size(), medianOf(s.ms),
                     s.ms.empty() ? 0.0 : *std::max_element(s.ms.begin(), s.ms.end()), s.failed,
-                    double(p.toUs - p.fromUs) / 1e6);
+                    double(p.toUs - p.fromUs) / 1e6, s.longestLockMs);
     }
 }
 

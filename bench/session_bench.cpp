@@ -374,6 +374,8 @@ public:
             paused = limit.paused();
         }
         m_parts.push_back(p);
+        // As it ends, for a run stopped before its figures are printed.
+        std::fprintf(stderr, "ended: %s (%.1f s)\n", name.constData(), double(p.toUs - p.fromUs) / 1e6);
         m_notes.push_back(QByteArray::number(residentMb(), 'f', 0) + " MB resident after it"
                           + (paused ? QByteArray(", ended only once the other desk's saves were paused after ")
                                           + QByteArray::number(kPartLimitS) + " s"
