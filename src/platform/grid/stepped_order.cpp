@@ -201,7 +201,9 @@ void SteppedOrder::start()
                         ? QString()
                         : m_s.table + QStringLiteral(".Ident");
     {
-        const Bound ends(m_handle, QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + m_s.table, {});
+        // Each end looked up on its own: min() and max() asked together are found by a pass over
+        // every row of the table.
+        const Bound ends(m_handle, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(m_s.table), {});
         if (ends.rc() != SQLITE_OK)
             fail(ends.rc());
         const int rc = sqlite3_step(ends.get());
