@@ -34,19 +34,18 @@ SearchResult searchRows(grid::ListModel &list, int from, const QList<int> &field
                         const std::function<bool(const QVariantList &key)> &step)
 {
     const QList<grid::ListColumn> columns = list.query().columns;
-    SearchResult result;
-    list.walkFrom(from, [&](const QVariantList &row, const QVariantList &key) {
-        if (rowMatches(row, columns, fields, needle)) {
-            result = {SearchResult::Outcome::Found, key};
-            return false;
-        }
-        if (step && !step(key)) {
-            result = {SearchResult::Outcome::Stopped, key};
-            return false;
-        }
-        return true;
-    });
-    return result;
+    const grid::ListModel::Found found = list.findFrom(
+        from, [&](const QVariantList &row) { return rowMatches(row, columns, fields, needle); },
+        [&step](const QVariantList &key) { return !step || step(key); });
+    switch (found.how) {
+    case grid::ListModel::Found::How::Matched:
+        return {SearchResult::Outcome::Found, found.key};
+    case grid::ListModel::Found::How::Stopped:
+        return {SearchResult::Outcome::Stopped, found.key};
+    case grid::ListModel::Found::How::End:
+        break;
+    }
+    return {};
 }
 
 }  // namespace kv::lists

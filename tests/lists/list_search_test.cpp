@@ -19,19 +19,27 @@
 namespace kv::lists {
 namespace {
 
+class ListSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = dir.file("firma.kvb");
+        schema::createDatabase(path);
+        d.open(path);
+    }
+
+    test::TempDir dir;
+    db::Database d;
+};
+
 // The search ("Znajdź") of every list and picker window, in every order a header click gives,
 // walks one kept order: a statement of the walk never sorts the list nor passes the rows before its
 // own (steps each an ORDER BY with a LIMIT sorted the whole register again for every few hundred
 // rows, or sought past a text that may be Null term by term), and the search passes every row of
 // the list once; in the list's own order its pages seek on its index.
-TEST(ListSearch, EveryListsSearchGoesDownOneKeptOrderInEveryOrder)
+TEST_F(ListSearch, EveryListsSearchGoesDownOneKeptOrderInEveryOrder)
 {
-    test::TempDir dir;
-    const QString path = dir.file("firma.kvb");
-    schema::createDatabase(path);
-    db::Database d;
-    d.open(path);
-    const auto run = [&d](const char *sql) { d.execute(QString::fromUtf8(sql)); };
+    const auto run = [this](const char *sql) { d.execute(QString::fromUtf8(sql)); };
     run("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Kadry')");
     run("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')");
     run("INSERT INTO swgpk (Indgpk, nazwa) VALUES (1, 'Zarząd')");
@@ -114,6 +122,62 @@ TEST(ListSearch, EveryListsSearchGoesDownOneKeptOrderInEveryOrder)
             }
         }
     }
+}
+
+// A search down a kept order reads its rows in runs by their row ids, hundreds at a time: it still
+// finds the rows in the list's order, one search after another from the row after the one found,
+// stops at the row it was told to stop at, and passes over a row deleted since the order was kept.
+TEST_F(ListSearch, SearchesDownAKeptOrderFindTheRowsInTheListsOrder)
+{
+    d.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
+    // 1,500 contractors whose names go against their numbers; every 97th holds "szukany" in its
+    // town, the first of them by name the last one inserted.
+    d.execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+        "INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Miejscowosc, Indoso, Datazap, Aktywny) "
+        "SELECT i, 'K' || i, printf('Firma %05d', (i * 7919) % 1501), 1, CASE WHEN i % 97 = 0 THEN 'Szukany Dwór' END, "
+        "'AD', '2024-01-01 10:00:00', -1 FROM n"));
+    grid::ListQuery q = contractors::contractorListQuery(false);
+    q.order = QStringLiteral("7 DESC");  // "Nazwa kontrahenta"
+    const QStringList order = test::plainKeys(d, q);
+    QStringList holding;
+    for (const QString &key : order) {
+        if (key.toInt() % 97 == 0)
+            holding << key;
+    }
+    ASSERT_EQ(order.size(), 1500);
+    ASSERT_EQ(holding.size(), 15);
+    grid::ListModel model(d);
+    model.setPageSize(50);
+    model.setQuery(q);
+    QList<int> fields;
+    for (qsizetype c = 0; c < q.columns.size(); ++c)
+        fields << int(c);
+    // Found one after another, each search from the row after the last one found.
+    QStringList found;
+    for (int from = 0;;) {
+        const SearchResult r = searchRows(model, from, fields, QStringLiteral("szukany"), {});
+        if (r.outcome != SearchResult::Outcome::Found)
+            break;
+        found << r.key.value(0).toString();
+        from = model.findRow(r.key) + 1;
+    }
+    EXPECT_EQ(found.join(u' ').toStdString(), holding.join(u' ').toStdString());
+    ASSERT_EQ(model.keptRows(), 1500);
+    // The rows passed, in the list's order, up to the one the search was stopped at; a row
+    // deleted since is not among them.
+    const QString gone = order.at(700);
+    d.execute(QStringLiteral("DELETE FROM swkon WHERE indkon = ?"), {gone.toInt()});
+    QStringList passed;
+    const SearchResult stopped = searchRows(model, 0, fields, QStringLiteral("tego tu nie ma"), [&passed](const QVariantList &key) {
+        passed << key.value(0).toString();
+        return passed.size() < 1000;
+    });
+    QStringList expected = order.mid(0, 1001);
+    expected.removeOne(gone);
+    EXPECT_EQ(stopped.outcome, SearchResult::Outcome::Stopped);
+    EXPECT_EQ(passed.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_EQ(stopped.key.value(0).toString(), expected.constLast());
 }
 
 }  // namespace

@@ -654,17 +654,10 @@ bool ListModel::inOwnOrder() const
     return order == u"1" || (!m_query.defaultOrder.isEmpty() && order == m_query.defaultOrder.trimmed());
 }
 
-void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit)
+bool ListModel::walksKept()
 {
-    // What the walk reads, kept: a visit may let events run, and the list be read anew meanwhile.
-    const ListQuery query = m_query;
-    const db::Params where = m_where.values;
-    const int columns = int(query.columns.size());
-    const int keyStart = query.keyItemStart();
-    const int keyCount = int(query.key.size());
-    // The order read whole in the background is taken (waited for while it reads), and any order
-    // but the list's own (an order no index gives, or one whose steps would seek term by term,
-    // each passing the rows before it) is kept here: the walk then goes down its rows' ids.
+    // Any order but the list's own (an order no index gives, or one whose steps would seek term
+    // by term, each passing the rows before it) is kept: the walk then goes down its rows' ids.
     if (!m_kept && m_keptRead) {
         while (!m_keptRead->done.load(std::memory_order_acquire) && m_keptReader.reading())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -676,7 +669,19 @@ void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &r
         if (m_kept && qint64(m_keptRows.size()) != m_count)
             applyCount(qint64(m_keptRows.size()));
     }
-    if (m_kept) {
+    return m_kept;
+}
+
+void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit)
+{
+    const WalkCache cache(m_database.handle());
+    // What the walk reads, kept: a visit may let events run, and the list be read anew meanwhile.
+    const ListQuery query = m_query;
+    const db::Params where = m_where.values;
+    const int columns = int(query.columns.size());
+    const int keyStart = query.keyItemStart();
+    const int keyCount = int(query.key.size());
+    if (walksKept()) {
         if (!m_texts.walkRows)
             m_texts.walkRows = query.rowIdsSql(query.allItems() + QStringList{query.from + QStringLiteral(".rowid")});
         const QString sql = *m_texts.walkRows;

@@ -111,6 +111,19 @@ public:
     // over); any order but the list's own is kept first, so that no page sorts the whole list or
     // passes the rows before it.
     void walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit);
+    // The first row from row `row` on that `matches` (given the row's columns first, then what
+    // the list reads besides), the rows gone down as walkFrom does: `passed` is called with the
+    // key of each row before it, in the list's order, and ends the walk at that row where it
+    // returns false. In a kept order the rows are read in runs of many by their ids' order, so
+    // that a page of the table is read once for the rows of a run it holds rather than once for
+    // each: `matches` is asked of each row as its run is read, `passed` once the run is read.
+    // Throws db::Error.
+    struct Found {
+        enum class How { End, Matched, Stopped } how = How::End;
+        QVariantList key;  // of the row matched, or of the row the walk stopped at
+    };
+    Found findFrom(int row, const std::function<bool(const QVariantList &row)> &matches,
+                   const std::function<bool(const QVariantList &key)> &passed);
     // The number of the listed rows when the list was read; while countPending(), the upper
     // bound the list shows until it is counted exactly.
     qint64 totalCount() const { return m_count; }
@@ -235,6 +248,9 @@ private:
     // Whether the list is in its own order, the one its window opens in (its default order, or
     // none): an index gives it, and a walk's steps seek in it.
     bool inOwnOrder() const;
+    // Whether a walk from a row goes down the kept order: the order read whole in the background
+    // is taken (waited for while it reads), and any order but the list's own is kept here first.
+    bool walksKept();
     // Whether the read of the list whole starts from a joined table's index rather than from the
     // first table: it then reads only the rows a filter on that table leaves.
     bool keptReadStartsElsewhere() const;

@@ -23,6 +23,14 @@ constexpr size_t kIdsFreedHere = 16384;
 // The most rows a kept order's read whole (in one statement) may end with within a step's time.
 constexpr qint64 kReadWholeAtMost = 8000;
 
+// A search down a kept order reads its rows in runs, each in its ids' order: the first run short,
+// so that a row found near the start comes at once, each next one twice as long up to the last
+// size (a run's rows hold their keys meanwhile, about a hundred bytes a row). A run is read in
+// statements of its own, each of this many rows, so that no other user's save waits long.
+constexpr size_t kFirstRun = 256;
+constexpr size_t kLongestRun = 65536;
+constexpr size_t kRunRowsAStatement = 1024;
+
 }  // namespace
 
 QString ListModel::keptSql(db::Params &params) const
@@ -149,6 +157,80 @@ bool ListModel::keepShortHere()
     else
         keepSparePage(std::move(page));
     return true;
+}
+
+ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVariantList &row)> &matches,
+                                     const std::function<bool(const QVariantList &key)> &passed)
+{
+    const WalkCache cache(m_database.handle());
+    Found found;
+    if (!walksKept()) {
+        walkFrom(row, [&](const QVariantList &values, const QVariantList &key) {
+            if (matches(values))
+                found = {Found::How::Matched, key};
+            else if (!passed(key))
+                found = {Found::How::Stopped, key};
+            return found.how == Found::How::End;
+        });
+        return found;
+    }
+    // What the walk reads, kept: `passed` may let events run, and the list be read anew meanwhile.
+    if (!m_texts.walkRows)
+        m_texts.walkRows = m_query.rowIdsSql(m_query.allItems() + QStringList{m_query.from + QStringLiteral(".rowid")});
+    const QString sql = *m_texts.walkRows;
+    const db::Params where = m_where.values;
+    const int keyStart = m_query.keyItemStart();
+    const int keyCount = int(m_query.key.size());
+    const std::vector<qint64> ids(m_keptRows.begin() + qMin<qint64>(qMax(0, row), qint64(m_keptRows.size())), m_keptRows.end());
+    // What each row of a run came to: not read (no longer listed), passed over, or matched.
+    enum : char { Gone, Read, Matched };
+    std::vector<std::pair<qint64, quint32>> byId;
+    std::vector<char> state;
+    std::vector<QVariantList> keys;
+    size_t length = kFirstRun;
+    for (size_t from = 0; from < ids.size(); from += length, length = qMin(length * 2, kLongestRun)) {
+        const size_t to = qMin(ids.size(), from + length);
+        byId.clear();
+        for (size_t i = from; i < to; ++i)
+            byId.emplace_back(ids[i], quint32(i - from));
+        std::sort(byId.begin(), byId.end());
+        state.assign(to - from, Gone);
+        keys.assign(to - from, {});
+        for (size_t at = 0; at < byId.size(); at += kRunRowsAStatement) {
+            const auto first = byId.begin() + qsizetype(at);
+            const auto last = byId.begin() + qsizetype(qMin(byId.size(), at + kRunRowsAStatement));
+            QByteArray list("[");
+            for (auto it = first; it != last; ++it) {
+                if (it != first)
+                    list += ',';
+                list += QByteArray::number(it->first);
+            }
+            list += ']';
+            db::Params params = where;
+            params << QVariant(QString::fromLatin1(list));
+            m_database.forEachRow(sql, params, [&](const QVariantList &r) {
+                const qint64 id = r.constLast().toLongLong();
+                const auto places = std::equal_range(first, last, std::pair<qint64, quint32>(id, 0),
+                                                     [](const auto &a, const auto &b) { return a.first < b.first; });
+                if (places.first != places.second) {
+                    const bool hit = matches(r);
+                    for (auto it = places.first; it != places.second; ++it) {
+                        state[it->second] = hit ? Matched : Read;
+                        keys[it->second] = r.mid(keyStart, keyCount);
+                    }
+                }
+                return true;
+            });
+        }
+        // In the kept order; a row no longer listed is passed over.
+        for (size_t i = 0; i < state.size(); ++i) {
+            if (state[i] == Matched)
+                return {Found::How::Matched, keys[i]};
+            if (state[i] == Read && !passed(keys[i]))
+                return {Found::How::Stopped, keys[i]};
+        }
+    }
+    return found;
 }
 
 void ListModel::dropKept() const

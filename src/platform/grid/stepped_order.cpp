@@ -334,10 +334,11 @@ QString SteppedOrder::seekSql(db::Params &values) const
         const QString marks = u'(' + QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
         termValues();
         values += m_after.mid(0, count);
+        values << lastId;
         termValues();
         values += m_after.mid(0, count);
-        values << lastId;
-        return QStringLiteral("%1 %2 %3 AND NOT (%1 = %3 AND %4)")
+        // The row id first: most rows are told apart by it without comparing their terms.
+        return QStringLiteral("%1 %2 %3 AND NOT (%4 AND %1 = %3)")
             .arg(terms, descending ? QStringLiteral("<=") : QStringLiteral(">="), marks,
                  id + (m_walkIdsDescending ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")));
     }
