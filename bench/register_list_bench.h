@@ -12,7 +12,8 @@
 // The environment variable KV_BENCH_PARTS, when set, names the parts to run, separated by commas:
 // "window" (the window opened and its header clicks), "orders" (every order), "sorted" (only the
 // orders no index gives), "month" (one month only, with "orders" or "sorted"), "memory" (every
-// page shown) and "filters".
+// page shown) and "filters". KV_BENCH_TRACE prints every statement the model runs for a filter,
+// with its time as SQLite gives it.
 
 #include "event_loop_bench.h"
 #include "page_bench.h"
@@ -604,6 +605,16 @@ inline void runFilters(db::Database &d, const PlainList &plain, const QString &d
         sqlite3_stmt *count = prepared(fc.plainCount);
         grid::ListModel model(d);
         model.setPageSize(kPage);
+        if (qEnvironmentVariableIsSet("KV_BENCH_TRACE"))
+            sqlite3_trace_v2(
+                d.handle(), SQLITE_TRACE_PROFILE,
+                [](unsigned, void *, void *p, void *x) {
+                    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(p));
+                    std::fprintf(stderr, "TRACE %8.3f ms %s\n", double(*static_cast<qint64 *>(x)) / 1e6, sql);
+                    sqlite3_free(sql);
+                    return 0;
+                },
+                nullptr);
         const auto drawScreen = [&] {
             for (int r = 0; r < std::min(kPage, model.rowCount()); ++r)
                 for (int c = 0; c < model.columnCount(); ++c)

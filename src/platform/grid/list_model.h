@@ -403,6 +403,7 @@ private:
         std::optional<QString> pageOfIds;  // the rows of some ids, read whole in order
         std::optional<QString> keptJoins;
         std::optional<QString> walkRows;  // every column, order term and key of rows by their ids
+        std::optional<bool> sorts;  // the first page's statement sorts the rows (readSorts)
     };
     mutable ShapeTexts m_texts;
     // The order read in the background, handed over from its thread.

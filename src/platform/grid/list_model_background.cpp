@@ -232,13 +232,17 @@ bool ListModel::keptReadStartsElsewhere() const
 
 bool ListModel::readSorts() const
 {
+    // Its plan follows the query's shape: a filter typed again does not make its text again.
+    if (m_texts.sorts)
+        return *m_texts.sorts;
     db::Params params;
     const QString sql = m_query.readSql(m_items, ListQuery::Read{false, {}, false, 0, 1}, params);
-    return planSays(m_sortsByPlan, sql, params, [](const QStringList &plan) {
+    m_texts.sorts = planSays(m_sortsByPlan, sql, params, [](const QStringList &plan) {
         return std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) {
             return line.startsWith(QStringLiteral("USE TEMP B-TREE FOR")) && line.contains(QStringLiteral("ORDER BY"));
         });
     });
+    return *m_texts.sorts;
 }
 
 bool ListModel::planSays(QHash<QString, bool> &known, const QString &sql, const db::Params &params,

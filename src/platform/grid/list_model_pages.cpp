@@ -31,8 +31,11 @@ constexpr int kRaceShare = 8;
 // When the read whole starts from a joined table by an index (a filter on a seller's name reads
 // the sellers first), it reads only the rows the filter leaves: it starts as soon as the page's
 // rows come so slowly that the page would take more than kRaceEarly times kRaceStep steps (one
-// to two milliseconds), judged from kRaceEarlyLook times kRaceStep steps on (about a tenth of a
-// millisecond; a row read through the joins takes a hundred steps or more). Few rows left, it has
+// to two milliseconds), judged over kRaceEarlyLook times kRaceStep steps from the page's first row
+// (about a tenth of a millisecond; a row read through the joins takes a hundred steps or more), or
+// when kRaceEarly times kRaceStep steps gave no row at all: the statement's first steps, before any
+// row can come, build its filter of the joined table's rows (a few thousand steps for 500 sellers,
+// where the page of a seller of a fifth of the documents takes 8,000 in all). Few rows left, it has
 // them all long before the page is found; many left, the page comes first, and the other read,
 // which slows it down, starts only after it, to count them.
 constexpr int kRaceEarly = 48;
@@ -403,6 +406,7 @@ const ListModel::Page &ListModel::readPage(int index) const
         sqlite3 *handle;
         const int *rows;  // of the page, read so far
         int steps = 0;
+        int firstRowStep = -1;  // the steps before the page's first row
         // The page gave way to the read whole, to be waited for once its statement has let go of
         // the file.
         bool yielded = false;
@@ -424,9 +428,16 @@ const ListModel::Page &ListModel::readPage(int index) const
             ListModel *model = race->model;
             if (!model->m_keptRead) {
                 ++race->steps;
+                // The rows' pace is judged from the first row on: the steps before it may be the
+                // statement's own start (a filter over the joined table's rows, built first).
+                if (race->firstRowStep < 0 && *race->rows > 0)
+                    race->firstRowStep = race->steps - 1;
+                const int paced = race->steps - qMax(0, race->firstRowStep);
                 const bool start = model->m_raceEarly
-                                       ? race->steps >= kRaceEarlyLook
-                                             && qint64(race->steps) * model->m_pageSize > qint64(kRaceEarly) * qMax(1, *race->rows)
+                                       ? (*race->rows == 0 ? race->steps >= kRaceEarly
+                                                           : paced >= kRaceEarlyLook
+                                                                 && qint64(paced) * model->m_pageSize
+                                                                        > qint64(kRaceEarly) * *race->rows)
                                        : race->steps == qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
                 if (start && !model->startKeptRead())
                     model->m_racing = false;
