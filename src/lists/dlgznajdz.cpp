@@ -188,11 +188,19 @@ void dlgZnajdz::findNext()
         } else {
             const bool quick = cbUkryj->isChecked();
             int examined = 0;
-            result = searchRows(model, fromStart ? 0 : current + 1, fields, needle, [&](const QVariantList &) {
-                if (!quick && ++examined % 64 == 0)
-                    QApplication::processEvents();
-                return !m_stop;
-            });
+            result = searchRows(
+                model, fromStart ? 0 : current + 1, fields, needle,
+                [&](const QVariantList &) {
+                    if (!quick && ++examined % 64 == 0)
+                        QApplication::processEvents();
+                    return !m_stop;
+                },
+                [&] {
+                    // Many rows of a sorted list read before any is passed: the window answers.
+                    if (!quick)
+                        QApplication::processEvents();
+                    return !m_stop;
+                });
         }
 
         m_pastEnd = false;

@@ -31,12 +31,12 @@ bool rowMatches(const QVariantList &row, const QList<grid::ListColumn> &columns,
 }
 
 SearchResult searchRows(grid::ListModel &list, int from, const QList<int> &fields, const QString &needle,
-                        const std::function<bool(const QVariantList &key)> &step)
+                        const std::function<bool(const QVariantList &key)> &step, const std::function<bool()> &reading)
 {
     const QList<grid::ListColumn> columns = list.query().columns;
     const grid::ListModel::Found found = list.findFrom(
         from, [&](const QVariantList &row) { return rowMatches(row, columns, fields, needle); },
-        [&step](const QVariantList &key) { return !step || step(key); });
+        [&step](const QVariantList &key) { return !step || step(key); }, reading);
     switch (found.how) {
     case grid::ListModel::Found::How::Matched:
         return {SearchResult::Outcome::Found, found.key};

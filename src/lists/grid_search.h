@@ -34,8 +34,10 @@ struct SearchResult {
 
 // Walks the rows of the list from row `from` on (0 the first), until a row matches. `step` is
 // called after each row that does not match, with its key; when it returns false the walk stops at
-// that row. Throws db::Error.
+// that row. `reading`, where given, is called while many rows are read before any is stepped past
+// (grid::ListModel::findFrom); when it returns false the walk stops at the last row stepped past.
+// Throws db::Error.
 SearchResult searchRows(grid::ListModel &list, int from, const QList<int> &fields, const QString &needle,
-                        const std::function<bool(const QVariantList &key)> &step);
+                        const std::function<bool(const QVariantList &key)> &step, const std::function<bool()> &reading = {});
 
 }  // namespace kv::lists

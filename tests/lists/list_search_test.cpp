@@ -178,6 +178,20 @@ TEST_F(ListSearch, SearchesDownAKeptOrderFindTheRowsInTheListsOrder)
     EXPECT_EQ(stopped.outcome, SearchResult::Outcome::Stopped);
     EXPECT_EQ(passed.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_EQ(stopped.key.value(0).toString(), expected.constLast());
+    // Stopped while many rows are read before any is passed: at the last row passed.
+    passed.clear();
+    int reads = 0;
+    const SearchResult meanwhile = searchRows(
+        model, 0, fields, QStringLiteral("tego tu nie ma"),
+        [&passed](const QVariantList &key) {
+            passed << key.value(0).toString();
+            return true;
+        },
+        [&reads] { return ++reads < 2; });
+    EXPECT_EQ(meanwhile.outcome, SearchResult::Outcome::Stopped);
+    ASSERT_FALSE(passed.isEmpty());
+    EXPECT_EQ(passed.join(u' ').toStdString(), expected.mid(0, passed.size()).join(u' ').toStdString());
+    EXPECT_EQ(meanwhile.key.value(0).toString(), passed.constLast());
 }
 
 }  // namespace

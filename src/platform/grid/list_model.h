@@ -116,14 +116,16 @@ public:
     // key of each row before it, in the list's order, and ends the walk at that row where it
     // returns false. In a kept order the rows are read in runs of many by their ids' order, so
     // that a page of the table is read once for the rows of a run it holds rather than once for
-    // each: `matches` is asked of each row as its run is read, `passed` once the run is read.
+    // each: `matches` is asked of each row as its run is read, `passed` once the run is read, and
+    // `reading`, where given, between the statements that read a run (a window lets its events
+    // run): false ends the walk at the last row passed (an empty key where none was).
     // Throws db::Error.
     struct Found {
         enum class How { End, Matched, Stopped } how = How::End;
         QVariantList key;  // of the row matched, or of the row the walk stopped at
     };
     Found findFrom(int row, const std::function<bool(const QVariantList &row)> &matches,
-                   const std::function<bool(const QVariantList &key)> &passed);
+                   const std::function<bool(const QVariantList &key)> &passed, const std::function<bool()> &reading = {});
     // The number of the listed rows when the list was read; while countPending(), the upper
     // bound the list shows until it is counted exactly.
     qint64 totalCount() const { return m_count; }

@@ -160,7 +160,8 @@ bool ListModel::keepShortHere()
 }
 
 ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVariantList &row)> &matches,
-                                     const std::function<bool(const QVariantList &key)> &passed)
+                                     const std::function<bool(const QVariantList &key)> &passed,
+                                     const std::function<bool()> &reading)
 {
     const WalkCache cache(m_database.handle());
     Found found;
@@ -187,6 +188,7 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
     std::vector<std::pair<qint64, quint32>> byId;
     std::vector<char> state;
     std::vector<QVariantList> keys;
+    QVariantList lastPassed;
     size_t length = kFirstRun;
     for (size_t from = 0; from < ids.size(); from += length, length = qMin(length * 2, kLongestRun)) {
         const size_t to = qMin(ids.size(), from + length);
@@ -221,6 +223,8 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
                 }
                 return true;
             });
+            if (reading && !reading())
+                return {Found::How::Stopped, lastPassed};
         }
         // In the kept order; a row no longer listed is passed over.
         for (size_t i = 0; i < state.size(); ++i) {
@@ -228,6 +232,8 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
                 return {Found::How::Matched, keys[i]};
             if (state[i] == Read && !passed(keys[i]))
                 return {Found::How::Stopped, keys[i]};
+            if (state[i] == Read)
+                lastPassed = keys[i];
         }
     }
     return found;
