@@ -674,7 +674,6 @@ bool ListModel::walksKept()
 
 void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit)
 {
-    const WalkCache cache(m_database.handle());
     // What the walk reads, kept: a visit may let events run, and the list be read anew meanwhile.
     const ListQuery query = m_query;
     const db::Params where = m_where.values;

@@ -163,7 +163,6 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
                                      const std::function<bool(const QVariantList &key)> &passed,
                                      const std::function<bool()> &reading)
 {
-    const WalkCache cache(m_database.handle());
     Found found;
     if (!walksKept()) {
         walkFrom(row, [&](const QVariantList &values, const QVariantList &key) {
@@ -175,6 +174,7 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
         });
         return found;
     }
+    const WalkCache cache(m_database.handle());
     // What the walk reads, kept: `passed` may let events run, and the list be read anew meanwhile.
     if (!m_texts.walkRows)
         m_texts.walkRows = m_query.rowIdsSql(m_query.allItems() + QStringList{m_query.from + QStringLiteral(".rowid")});

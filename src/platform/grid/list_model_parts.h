@@ -21,10 +21,11 @@ struct ResetOnExit {
     ~ResetOnExit() { sqlite3_reset(stmt); }
 };
 
-// While a walk of the list goes, the connection keeps a larger cache of the file's pages than it
-// does otherwise: a walk down an order other than the table's reads the table's pages by its rows'
-// ids, in runs, each page once a run, and a page read for one run is then still there for the
-// next (another user's save empties the cache all the same). As it was again when the walk ends.
+// While a search goes down a kept order, the connection keeps a larger cache of the file's pages
+// than it does otherwise: the search reads the table's pages by its rows' ids, in runs, each page
+// once a run, and a page read for one run is then still there for the next (another user's save
+// empties the cache all the same). As it was again when the search ends. A walk in the list's own
+// order reads each page once and gains nothing by it (the pages new to the cache cost it time).
 class WalkCache {
 public:
     explicit WalkCache(sqlite3 *handle) : m_handle(handle)
