@@ -33,6 +33,14 @@ public:
     struct Query {
         QString sql;
         Params params;
+        // For a count: the same count over a span of the first table's row ids, whose last two
+        // values are the span's ends (above the first, up to the second), and the statement of
+        // that table's last and first row ids. Where given, a count that does not end within a
+        // step is read span by span, each span a statement of its own, so that no other user's
+        // save waits for the whole count.
+        QString spanSql;
+        Params spanParams;
+        QString endsSql;
     };
     // Runs in the reading thread before the read; `cancelled` turns true (and is notified) when
     // the read is cancelled. For tests that hold a read at a point of their choosing.
@@ -65,6 +73,14 @@ public:
     bool reading() const;
 
     void setGate(Gate gate) { m_gate = std::move(gate); }
+    // For tests: every count with its spans is read in spans of `rowIds` row ids, and `between`
+    // runs in the reading thread after each span, with the rows counted so far.
+    using Between = std::function<void(qint64 counted)>;
+    void setSpans(qint64 rowIds, Between between)
+    {
+        m_spanRowIds = rowIds;
+        m_between = std::move(between);
+    }
 
 private:
     struct Job;
@@ -80,6 +96,8 @@ private:
     // The reads started here whose thread has not been seen to finish.
     std::vector<std::shared_ptr<Job>> m_jobs;
     Gate m_gate;
+    qint64 m_spanRowIds = 0;
+    Between m_between;
 };
 
 }  // namespace kv::db

@@ -556,11 +556,16 @@ qint64 ListModel::rowsBefore(const QVariantList &order) const
 
 QString ListModel::rowsBeforeSql(const QVariantList &order, db::Params &params) const
 {
+    return placingQuery().countSql(m_query.seekCondition(order, true), params);
+}
+
+ListQuery ListModel::placingQuery() const
+{
     // Where the joins leave out none of the first table's rows, those rows alone give the place
     // (on the order's index, without the joins).
     ListQuery counted = m_query;
     counted.joinsKeepRows = m_query.joinsKeepRows || (m_noneLeftOut && m_database.dataVersion() == m_noneLeftOutVersion);
-    return counted.countSql(m_query.seekCondition(order, true), params);
+    return counted;
 }
 
 int ListModel::findRow(const QVariantList &key)

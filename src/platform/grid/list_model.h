@@ -153,6 +153,11 @@ public:
     qint64 keptRows() const { return m_kept ? qint64(m_keptRows.size()) : -1; }
     // For tests: where the count thread waits before it reads.
     void setCountGate(db::BackgroundRow::Gate gate) { m_exactCount.setGate(std::move(gate)); }
+    // For tests: the counts in the background read in spans of `rowIds` row ids (db::BackgroundRow::setSpans).
+    void setCountSpans(qint64 rowIds, db::BackgroundRow::Between between)
+    {
+        m_exactCount.setSpans(rowIds, std::move(between));
+    }
 
 protected:
     void customEvent(QEvent *event) override;
@@ -195,6 +200,8 @@ private:
     // The listed rows before a row of those order values, and the statement that counts them.
     qint64 rowsBefore(const QVariantList &order) const;
     QString rowsBeforeSql(const QVariantList &order, db::Params &params) const;
+    // The query whose count places a row (rowsBeforeSql).
+    ListQuery placingQuery() const;
     // The listed rows added since `lastRowId` was the first table's last row id that sort before a
     // row of those order values; 0 when that is not known or too many rows were added to look.
     qint64 addedBefore(const QVariantList &order, qint64 lastRowId) const;

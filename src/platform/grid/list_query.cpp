@@ -552,6 +552,16 @@ QString ListQuery::countAddedSql(const Condition &extra, qint64 rowId, db::Param
     return QStringLiteral("SELECT count(*)") + countFromSql(w, joinsKeepRows && !namesJoinedTable(w), true);
 }
 
+QString ListQuery::countSpanSql(const Condition &extra, bool firstTableAlone, db::Params &params) const
+{
+    QList<Condition> all = conditions;
+    all << extra << Condition{QStringLiteral("%1.rowid > ? AND %1.rowid <= ?").arg(from), {0, 0}};
+    const Condition w = allOf(all);
+    params += w.values;
+    return QStringLiteral("SELECT count(*)")
+           + countFromSql(w, firstTableAlone || (joinsKeepRows && !namesJoinedTable(w)), true);
+}
+
 QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,
                  const QString &defaultOrder)
 {

@@ -197,6 +197,11 @@ public:
     // The same among the first table's rows of row ids above `rowId` alone (the rows added since
     // it was the last), read by their row ids whatever the indexes.
     QString countAddedSql(const Condition &extra, qint64 rowId, db::Params &params) const;
+    // countSql(extra), or with `firstTableAlone` the first table's rows alone as estimateSql
+    // counts them, among the first table's row ids above one value and up to another, read by
+    // their row ids whatever the indexes: the two values come last in `params` (0 here, each span
+    // binds its own). A long count is read so, span by span (db::BackgroundRow).
+    QString countSpanSql(const Condition &extra, bool firstTableAlone, db::Params &params) const;
 
     int orderItemStart() const { return int(columns.size()); }
     int keyItemStart() const { return int(columns.size() + orderTerms().size()); }

@@ -811,6 +811,46 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
     }
 }
 
+// A long list's count in the background, read in spans of its row ids: between two spans another
+// connection deletes a row not counted yet, moves one to another register and adds one past the
+// last row id, each write going through at once (no wait for the lock), and the count is of the
+// rows as they stand, through the join that leaves out a row of no department.
+TEST_F(ListPaging, ALongCountHoldsNoSaveAndCountsTheRowsAsTheyStand)
+{
+    d.execute("CREATE INDEX kvkor_lista ON kvkor (Indrko, rok DESC, miesiac DESC, NumerVal DESC, Numer DESC)");
+    d.execute("UPDATE kvkor SET Indkom = 3 WHERE Indrko = 1 AND Numer = '2'");
+    const qint64 last = d.scalar("SELECT max(rowid) FROM kvkor WHERE Indrko = 1").toLongLong();
+    ListQuery q = query(kDefault);
+    q.joinsOnlyDrop = true;
+    db::Database other;
+    other.open(dir.file("list.kvb"));
+    other.setBusyTimeout(0);
+    std::atomic<int> betweens{0};
+    QString written;
+    ListModel model(d);
+    model.setPageSize(3);
+    model.setCountLaterFrom(12);
+    model.setCountSpans(3, [&](qint64) {
+        if (betweens++ > 0)
+            return;
+        try {
+            other.execute("DELETE FROM kvkor WHERE rowid = ?", {last});
+            other.execute("UPDATE kvkor SET Indrko = 2, Numer = '77' WHERE rowid = ?", {last - 1});
+            other.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '55', 2024, 1, 5, 1)");
+            written = "written";
+        } catch (const std::exception &e) {
+            written = QString::fromUtf8(e.what());
+        }
+    });
+    model.setQuery(q);
+    ASSERT_TRUE(model.countPending());
+    ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); }));
+    EXPECT_EQ(written, "written");
+    EXPECT_GT(betweens.load(), 4);
+    EXPECT_EQ(model.rowCount(), wholeList(q).size());
+    EXPECT_EQ(model.rowCount(), 10);
+}
+
 // A long list read again after a write (a picker asked again once a document was saved) shows
 // its row at once, reading only the pages around it: where it stood, moved down by the rows added
 // since that sort before it. The rows before it are counted in the background with the list, and a

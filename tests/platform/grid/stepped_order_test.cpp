@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/grid/stepped_order.h"
+#include "support/query_plan.h"
 #include "support/statement_log.h"
 #include "support/test_dirs.h"
 
@@ -165,6 +166,24 @@ TEST_F(SteppedOrderTest, AWalkDuringWhichAnotherDeskSavedIsTakenAgainFromTheSpan
         EXPECT_EQ(readAll(order), plain(plainSql));
         for (const QString &save : c.restore)
             other.execute(save);
+    }
+}
+
+// The first and last row ids the spans run between are found by a search at each end, where
+// one statement of min() and max() scanned a whole index of the table under its read lock (a
+// third of a second at a million rows, every other user's save waiting).
+TEST_F(SteppedOrderTest, TheRowIdEndsAreSoughtNotScanned)
+{
+    SteppedOrder order(d.handle(), statement("t.v", true));
+    order.setTryWhole(false);
+    order.setStepRows(3);
+    const test::StatementLog log(d);
+    EXPECT_EQ(readAll(order).size(), 23);
+    const QStringList ends = log.matching("\\b(min|max)\\(rowid\\)", false);
+    ASSERT_FALSE(ends.isEmpty());
+    for (const QString &sql : ends) {
+        for (const QString &line : test::queryPlan(d, sql, {}))
+            EXPECT_FALSE(line.startsWith("SCAN t")) << qPrintable(sql) << ": " << qPrintable(line);
     }
 }
 
