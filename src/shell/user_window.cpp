@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -80,6 +81,8 @@ public:
             qApp->installNativeEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
             QWidget *active = QApplication::activeWindow();
+            if (focus != nullptr && active != nullptr)
+                QTimer::singleShot(0, this, [this] { relayToModal(); });
             if (focus == nullptr || active == nullptr || active == m_active)
                 return;
             m_before = m_active;
@@ -140,15 +143,39 @@ private:
         const QWidgetList windows = QApplication::topLevelWidgets();
         if (std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible() && w->isMinimized(); }))
             return;
+        if (QWidget *next = inputAfter(going))
+            ask(*next);
+    }
+    // The window manager gave the input to a window a modal window blocks (a click on the main
+    // window behind the print dialog, the focus falling back to it as a question over a dialog
+    // closes): the modal window takes it, where the keys would go nowhere.
+    void relayToModal()
+    {
+        QWidget *active = QApplication::activeWindow();
+        QWidget *modal = QApplication::activeModalWidget();
+        if (active == nullptr || modal == nullptr || modal == active || !modal->isVisible() || modal->isMinimized())
+            return;
+        // A window opened over the modal one takes input of its own.
+        for (QWidget *owner = active->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+            if (owner->window() == modal)
+                return;
+        }
+        bool blocked = modal->windowModality() == Qt::ApplicationModal;
+        for (QWidget *owner = modal->parentWidget(); !blocked && owner != nullptr; owner = owner->parentWidget())
+            blocked = owner->window() == active;
+        if (blocked)
+            ask(*modal);
+    }
+    void ask(QWidget &next)
+    {
         auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t *connection = x11 != nullptr && QGuiApplication::platformName() == u"xcb" ? x11->connection() : nullptr;
-        QWidget *next = inputAfter(going);
-        if (connection == nullptr || next == nullptr || next->windowHandle() == nullptr)
+        if (connection == nullptr || next.windowHandle() == nullptr)
             return;
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = xcb_window_t(next->winId());
+        message.window = xcb_window_t(next.winId());
         message.type = activeWindowAtom(connection);
         message.data.data32[0] = 2;  // asked by the user
         message.data.data32[1] = XCB_CURRENT_TIME;
