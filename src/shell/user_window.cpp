@@ -1,13 +1,10 @@
 #include "shell/user_window.h"
 
-#include "shell/window_registry.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,9 +12,6 @@
 #include <xcb/xcbext.h>
 
 #include <sys/uio.h>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace kv::shell {
 
@@ -81,8 +75,6 @@ public:
             qApp->installNativeEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
             QWidget *active = QApplication::activeWindow();
-            if (focus != nullptr && active != nullptr)
-                QTimer::singleShot(0, this, [this] { relayToModal(); });
             if (focus == nullptr || active == nullptr || active == m_active)
                 return;
             m_before = m_active;
@@ -93,14 +85,12 @@ public:
     UserWindow(const UserWindow &) = delete;
     UserWindow &operator=(const UserWindow &) = delete;
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->spontaneous() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
             m_used = true;
             ++m_inputs;
         }
-        if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
-            handInputOn(*static_cast<QWidget *>(watched));
         return false;
     }
 
@@ -126,73 +116,6 @@ public:
     quint64 inputs() const { return m_inputs; }
 
 private:
-    // A window of the program that had the input and goes (closed, or hidden by the program) gives
-    // it to the window it works for. The window manager would give it to the window used before
-    // it, which after a restore or Alt+Tab may be the main window or another program's window,
-    // and refuses a program's own request for a window that has an owner once another
-    // program's window has the input: the request is the window manager's user request, as the
-    // user's key or click closed the window.
-    void handInputOn(QWidget &going)
-    {
-        if (!going.isWindow() || (going.windowType() != Qt::Window && going.windowType() != Qt::Dialog))
-            return;
-        QWindow *handle = going.windowHandle();
-        if (handle == nullptr || QGuiApplication::focusWindow() != handle)
-            return;
-        // The windows the program hides as the main window is minimised go with it.
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        if (std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible() && w->isMinimized(); }))
-            return;
-        if (QWidget *next = inputAfter(going))
-            ask(*next);
-    }
-    // The window manager gave the input to a window a modal window blocks (a click on the main
-    // window behind the print dialog, the focus falling back to it as a question over a dialog
-    // closes): the modal window takes it, where the keys would go nowhere.
-    void relayToModal()
-    {
-        QWidget *active = QApplication::activeWindow();
-        QWidget *modal = QApplication::activeModalWidget();
-        if (active == nullptr || modal == nullptr || modal == active || !modal->isVisible() || modal->isMinimized())
-            return;
-        // A window opened over the modal one takes input of its own.
-        for (QWidget *owner = active->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
-            if (owner->window() == modal)
-                return;
-        }
-        bool blocked = modal->windowModality() == Qt::ApplicationModal;
-        for (QWidget *owner = modal->parentWidget(); !blocked && owner != nullptr; owner = owner->parentWidget())
-            blocked = owner->window() == active;
-        if (blocked)
-            ask(*modal);
-    }
-    void ask(QWidget &next)
-    {
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *connection = x11 != nullptr && QGuiApplication::platformName() == u"xcb" ? x11->connection() : nullptr;
-        if (connection == nullptr || next.windowHandle() == nullptr)
-            return;
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = xcb_window_t(next.winId());
-        message.type = activeWindowAtom(connection);
-        message.data.data32[0] = 2;  // asked by the user
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&message));
-        xcb_flush(connection);
-    }
-    static xcb_atom_t activeWindowAtom(xcb_connection_t *connection)
-    {
-        static const char name[] = "_NET_ACTIVE_WINDOW";
-        auto *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
-
     QPointer<QWidget> m_active;
     QPointer<QWidget> m_before;
     bool m_used = false;

@@ -344,19 +344,6 @@ void BringBack(QWidget &window)
     back.constLast()->activateWindow();
 }
 
-QWidget *inputAfter(QWidget &going)
-{
-    if (isSteppedAside(going))
-        return nullptr;
-    QWidget *next = worksFor(going);
-    for (int depth = 0; next != nullptr && depth < 16; ++depth) {
-        if (next != &going && next->isVisible() && !next->isMinimized())
-            return next;
-        next = worksFor(*next);
-    }
-    return nullptr;
-}
-
 QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible)
 {
     QList<QPointer<QWidget>> changed;

@@ -178,11 +178,6 @@ void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare = nullptr);
 // them, in front of it.
 void BringBack(QWidget &window);
 
-// The window the input goes back to as the window `going` closes: the nearest shown, not
-// minimised window among those it works for (the window a picker hands its choice to, the window
-// that owns it, and so on). Null for a window stepping aside for a list, or where none is shown.
-QWidget *inputAfter(QWidget &going);
-
 // Shows or hides every loaded window whose name contains the text; returns those it showed or hid.
 QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
 

@@ -12,7 +12,6 @@
 #include "core/login_dialogs.h"
 #include "core/progress_window.h"
 #include "dictionaries/dictionary_window.h"
-#include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"
@@ -22,7 +21,6 @@
 #include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
-#include "reports/rapexport.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
 #include "scheduler/calendar/kartetr.h"
@@ -48,7 +46,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -214,14 +211,6 @@ public:
         xcb_flush(m_connection);
     }
     void altTab() { withAlt(0xff09); }
-    // A key pressed and let go as the user types it, to whichever window has the keyboard.
-    void key(xcb_keysym_t symbol)
-    {
-        const xcb_keycode_t pressed = keycode(symbol);
-        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(m_connection);
-    }
     void altF4() { withAlt(0xffc1); }
     // Asks the window manager to close the window, as its title bar's close button does.
     void close(const QWidget &window) { send(window.winId(), atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2}); }
