@@ -72,8 +72,7 @@ void makeFile(const QString &path, int entries, int contractors)
                              "VALUES (?, 'Zakupy 2', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"),
               {kSaverRegister});
     d.execute(QStringLiteral("INSERT INTO swvat (Indvat, Wartosc) VALUES ('23', 23), ('8', 8)"));
-    d.execute(QStringLiteral("WITH RECURSIVE m(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM m WHERE n < 47) "
-                             "INSERT INTO dboko (Miesiac, Rok) SELECT 1 + n % 12, 2023 + n / 12 FROM m"));
+    bench::insertPurchaseMonths(d);
     bench::insertPurchaseDocuments(d, entries, 1);
     // Contractors of names in no order of their rows, each with an address and a representative.
     db::Transaction t(d);
