@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
+#include "platform/db/row_ranges.h"
 #include "platform/ui/formats.h"
 #include "schema/schema.h"
 
@@ -62,28 +63,16 @@ constexpr qint64 kRowsAtOnce = 20000;
 void overRowRanges(db::Database &database, const QString &table, const QString &sql,
                    const std::function<void(qint64 done, qint64 total)> &done)
 {
-    const QString from = QStringLiteral(" FROM ") + db::quoteIdentifier(table);
-    const qint64 total = database.scalar(QStringLiteral("SELECT count(*)") + from).toLongLong();
+    const qint64 total =
+        database.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(table)).toLongLong();
     if (total == 0)
         return;
-    // The last rowid of the next range: the range's last row, or the table's last. Rowids may lie
-    // far apart, so a range is counted in rows, never in rowids.
-    const QString rangeEnd = QStringLiteral("SELECT rowid") + from
-                             + QStringLiteral(" WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ")
-                             + QString::number(kRowsAtOnce - 1);
-    const QString lastRowid = QStringLiteral("SELECT max(rowid)") + from;
-    const QString firstRowid = QStringLiteral("SELECT min(rowid)") + from + QStringLiteral(" WHERE rowid > ?");
     qint64 written = 0;
     done(0, total);
-    QVariant first = database.scalar(QStringLiteral("SELECT min(rowid)") + from);
-    while (!first.isNull()) {
-        QVariant last = database.scalar(rangeEnd, {first});
-        if (last.isNull())
-            last = database.scalar(lastRowid);
+    db::forRowRanges(database, table, kRowsAtOnce, [&](const QVariant &first, const QVariant &last) {
         written += database.execute(sql, {first, last});
         done(std::min(written, total), total);
-        first = database.scalar(firstRowid, {last});
-    }
+    });
 }
 
 QString tableCaption(const QString &table)

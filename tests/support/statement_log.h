@@ -89,7 +89,7 @@ private:
         sqlite3_stmt *stmt = nullptr;
     };
 
-    static int noted(unsigned event, void *log, void *stmt, void *)
+    static int noted(unsigned event, void *log, void *stmt, void *traced)
     {
         auto *self = static_cast<StatementLog *>(log);
         if (event == SQLITE_TRACE_PROFILE) {
@@ -109,7 +109,9 @@ private:
         const QString text = QString::fromUtf8(sql ? sql : "");
         sqlite3_free(sql);
         self->m_statements << Statement{text, sqlite3_get_autocommit(self->m_handle) == 0, false, static_cast<sqlite3_stmt *>(stmt)};
-        if (self->m_action && self->m_times > 0 && self->m_before.match(text).hasMatch()) {
+        // A trigger's program starting within the statement is told with the statement's text too.
+        const bool trigger = qstrncmp(static_cast<const char *>(traced), "--", 2) == 0;
+        if (!trigger && self->m_action && self->m_times > 0 && self->m_before.match(text).hasMatch()) {
             const std::function<void()> action = --self->m_times > 0 ? self->m_action : std::exchange(self->m_action, {});
             action();
         }

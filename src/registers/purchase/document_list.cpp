@@ -1,6 +1,7 @@
 #include "registers/purchase/document_list.h"
 
 #include "platform/db/database.h"
+#include "platform/db/row_ranges.h"
 #include "lists/shown_row_check.h"
 #include "registers/common/register_list.h"
 #include "registers/purchase/document.h"
@@ -205,11 +206,16 @@ bool zakCurrencyFix(db::Database &database)
         const QVariant done = database.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = 'AktWaluty'"));
         if (!done.isNull() && done.toString() != u"0")
             return false;
-        db::Transaction t(database);
-        database.execute(QStringLiteral("UPDATE zadok SET Indwal = 'PLN' WHERE Indwal IS NULL"));
+        // A range of documents at a time, each written on its own, so that another desk's save
+        // waits for one range at most where it waited for the whole register (half a second at a
+        // million documents). The ranges written before a failure stay so; the next opening does
+        // the rest.
+        db::forRowRanges(database, QStringLiteral("zadok"), 20000, [&database](const QVariant &first, const QVariant &last) {
+            database.execute(QStringLiteral("UPDATE zadok SET Indwal = 'PLN' WHERE rowid BETWEEN ?1 AND ?2 AND Indwal IS NULL"),
+                             {first, last});
+        });
         database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('AktWaluty', '1') "
                                         "ON CONFLICT (Indpar) DO UPDATE SET wartosc = excluded.wartosc"));
-        t.commit();
         return true;
     } catch (const std::exception &) {
         // Tried again at the next opening.

@@ -11,6 +11,7 @@
 #include "support/list_columns.h"
 #include "support/list_orders.h"
 #include "support/query_plan.h"
+#include "support/statement_log.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -481,6 +482,41 @@ TEST_F(ZakListQueryTest, RatesOfOneDocumentAndTheOneTimeCurrencyFix)
     d.execute(QStringLiteral("UPDATE zadok SET Indwal = NULL WHERE Numer = '2'"));
     EXPECT_FALSE(zakCurrencyFix(d));  // once per database
     EXPECT_TRUE(d.scalar(QStringLiteral("SELECT Indwal FROM zadok WHERE Indrza = 1 AND Numer = '2'")).isNull());
+}
+
+// The fix-up goes over a long register a range of documents at a time: another desk saving
+// meanwhile gets its turn after the first range, where it waited for the whole register.
+TEST_F(ZakListQueryTest, TheOneTimeCurrencyFixLetsAnotherDeskSaveBetweenItsRanges)
+{
+    d.execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 30100) "
+        "INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Indkon, Nazkon, WartNetto, "
+        "WartVAT, WartBrutto, Zaplacono, Indwal, Indoso, Datazap) "
+        "SELECT z.Indrza, n.i, z.Data, z.Rok, z.Miesiac, z.Inddok, 'FV/' || n.i, z.Datawyst, z.Indkon, z.Nazkon, "
+        "z.WartNetto, z.WartVAT, z.WartBrutto, z.Zaplacono, NULL, z.Indoso, z.Datazap "
+        "FROM n, zadok z WHERE z.Indrza = 1 AND z.Numer = '1'"));
+    db::Database other;
+    other.open(dir.file(QStringLiteral("firma.kvb")));
+    other.setBusyTimeout(0);
+    kv::test::StatementLog log(d);
+    int statements = 0, saved = 0;
+    QStringList refused;
+    // Before every statement of the fix-up after its first write.
+    log.before(QStringLiteral("^(UPDATE zadok SET Indwal|INSERT INTO dbpar)"), [&] {
+        if (statements++ == 0)
+            return;
+        try {
+            other.execute(QStringLiteral("UPDATE zadok SET Uwagi = 'inna' WHERE Indrza = 1 AND Numer = '3'"));
+            ++saved;
+        } catch (const db::Error &e) {
+            refused << e.message();
+        }
+    }, 10);
+    EXPECT_TRUE(zakCurrencyFix(d));
+    EXPECT_EQ(str(refused.join(u"; ")), "");
+    EXPECT_EQ(saved, 2);  // before the second range and before the fix-up is noted as done
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Indwal IS NULL")).toInt(), 0);
+    EXPECT_EQ(str(d.scalar(QStringLiteral("SELECT Uwagi FROM zadok WHERE Indrza = 1 AND Numer = '3'")).toString()), "inna");
 }
 
 TEST_F(ZakListQueryTest, ASavedFilterOnOverdueDaysCountsOnlyDocumentsWithSomethingLeftToPay)
