@@ -212,6 +212,16 @@ public:
     }
     void altTab() { withAlt(0xff09); }
     void altF4() { withAlt(0xffc1); }
+    // A key pressed and let go on the keyboard: it goes to the window that has the input on the
+    // server, whichever window the program takes for its active one.
+    void press(xcb_keysym_t key)
+    {
+        const xcb_keycode_t pressed = keycode(key);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+    void escape() { press(0xff1b); }
     // Asks the window manager to close the window, as its title bar's close button does.
     void close(const QWidget &window) { send(window.winId(), atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2}); }
     // A click of the mouse's left button at a point of the screen, as the user's mouse gives it:

@@ -264,7 +264,8 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
     };
     const QString question = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
     // "Nowy" of the shown picker `pickerName` opens the editor `editorName`, `name` is typed into
-    // its first field, and it comes back; closing it asks about what was typed. The picker closes.
+    // its first field, and it comes back with the keyboard: Esc pressed on it asks about what was
+    // typed and closes the editor alone. The picker closes.
     const auto pickersNewEditor = [&](const Way &way, const char *pickerName, const char *editorName, const QString &name) {
         auto *picker = window().windows().findAs<contractors::RecordListBase>(QString::fromLatin1(pickerName));
         ASSERT_NE(picker, nullptr);
@@ -274,10 +275,41 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(waitFor([&] { return shownByManager(*editor) && QApplication::activeWindow() == editor; }));
         QTest::keyClicks(QApplication::focusWidget(), name);
-        awayAndBack(*editor, way, [&] { closeAnswering(*editor, ui::Button::No); });
+        awayAndBack(*editor, way, [&] {
+            dialogs.clear();
+            dialogs.queue(ui::Button::No);
+            const QPointer<QWidget> open(editor);
+            x.escape();
+            EXPECT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); })) << "Esc left it open: " << seen();
+        });
         EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the editor went";
         EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+        EXPECT_TRUE(shownByManager(*picker)) << "the picker went with its editor";
         picker->close();
+    };
+    // The contractor picker of a new letter's editor, shown with the input, for `run`; the
+    // letter's editor closes after it.
+    const auto withLettersPicker = [&](const std::function<void(contractors::RecordListBase &)> &run) {
+        registers::dokKVKOR *letter = newLetter();
+        ASSERT_NE(letter, nullptr);
+        letter->cmdWpiszKon->click();
+        auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }));
+        run(*picker);
+        closeAnswering(*letter, ui::Button::No);
+    };
+    // "Znajdź" opened by the command over the active window, with `text` typed in it, comes back
+    // as it was; it closes.
+    const auto searchComesBack = [&](const Way &way, const char *command, const QString &text) {
+        window().runCommand(QString::fromLatin1(command));
+        auto *search = window().windows().findAs<lists::dlgZnajdz>(QStringLiteral("dlgZnajdz"));
+        ASSERT_NE(search, nullptr);
+        ASSERT_TRUE(waitFor([&] { return shownByManager(*search) && QApplication::activeWindow() == search; }));
+        search->txtSzukaj->setFocus();
+        QTest::keyClicks(search->txtSzukaj, text);
+        awayAndBack(*search, way, [search] { search->close(); });
+        EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the search went";
     };
     int entries = 0;
     const Case cases[] = {
@@ -313,25 +345,18 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
          }},
         {"the contractor picker of a letter's editor",
          [&](const Way &way) {
-             registers::dokKVKOR *letter = newLetter();
-             ASSERT_NE(letter, nullptr);
-             letter->cmdWpiszKon->click();
-             auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
-             ASSERT_NE(picker, nullptr);
-             ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }));
-             picker->box(0)->setFocus();
-             QTest::keyClicks(picker->box(0), QStringLiteral("Hurt"));
-             awayAndBack(*picker, way, [picker] { picker->close(); });
-             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the picker went";
-             closeAnswering(*letter, ui::Button::No);
+             withLettersPicker([&](contractors::RecordListBase &picker) {
+                 picker.box(0)->setFocus();
+                 QTest::keyClicks(picker.box(0), QStringLiteral("Hurt"));
+                 awayAndBack(picker, way, [&picker] { picker.close(); });
+                 EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the picker went";
+             });
          }},
         {"the contractor editor opened by \"Nowy\" in the picker of a letter's editor",
          [&](const Way &way) {
-             registers::dokKVKOR *letter = newLetter();
-             ASSERT_NE(letter, nullptr);
-             letter->cmdWpiszKon->click();
-             pickersNewEditor(way, "dajSWKON", "dokSWKON", QStringLiteral("Drukarnia"));
-             closeAnswering(*letter, ui::Button::No);
+             withLettersPicker([&](contractors::RecordListBase &) {
+                 pickersNewEditor(way, "dajSWKON", "dokSWKON", QStringLiteral("Drukarnia"));
+             });
          }},
         {"the representative editor opened by \"Nowy\" in the representative picker of a note's editor",
          [&](const Way &way) {
@@ -347,14 +372,15 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
         {"\"Znajdź\" of the correspondence list",
          [&](const Way &way) {
              openLetters();
-             window().runCommand(QStringLiteral("mnuKarZnajdz"));
-             auto *search = window().windows().findAs<lists::dlgZnajdz>(QStringLiteral("dlgZnajdz"));
-             ASSERT_NE(search, nullptr);
-             ASSERT_TRUE(waitFor([&] { return shownByManager(*search) && QApplication::activeWindow() == search; }));
-             search->txtSzukaj->setFocus();
-             QTest::keyClicks(search->txtSzukaj, QStringLiteral("Faktura"));
-             awayAndBack(*search, way, [search] { search->close(); });
-             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the search went";
+             searchComesBack(way, "mnuKarZnajdz", QStringLiteral("Faktura"));
+         }},
+        // The list pop-up's "Znajdź..." over the picker in front.
+        {"\"Znajdź\" over the contractor picker of a letter's editor",
+         [&](const Way &way) {
+             withLettersPicker([&](contractors::RecordListBase &picker) {
+                 searchComesBack(way, "mnuRSZnajdz", QStringLiteral("Hurt"));
+                 picker.close();
+             });
          }},
         {"the print dialog of the contractors' list",
          [&](const Way &way) {
