@@ -107,7 +107,7 @@ struct Statement {
 
     void into(ReportQuery &q) const
     {
-        q.rows = grid::SteppedStatement{columns, columnValues, table, joins, grid::allOf(conditions), order, subIdentity, fixed, {}};
+        q.rows = grid::SteppedStatement{columns, columnValues, table, joins, grid::allOf(conditions), order, subIdentity, fixed, {}, {}};
         q.values.clear();
         q.sql = q.rows.sql(q.values);
     }

@@ -413,6 +413,10 @@ private:
         std::optional<QString> keptJoins;
         std::optional<QString> walkRows;  // every column, order term and key of rows by their ids
         std::optional<bool> sorts;  // the first page's statement sorts the rows (readSorts)
+        // The conditions on the expressions they hold to one value alone, and whether the others
+        // filter the first table's rows alone (keptStatement).
+        std::optional<QList<qsizetype>> indexedConditions;
+        bool filterOnFirstTable = false;
     };
     mutable ShapeTexts m_texts;
     // The order read in the background, handed over from its thread.

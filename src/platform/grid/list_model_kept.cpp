@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/list_model_parts.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,6 +50,37 @@ SteppedStatement ListModel::keptStatement() const
     for (const OrderTerm &t : std::as_const(m_terms))
         s.order << SteppedTerm{t.expression, t.descending, {}, t.notNull};
     s.fixed = m_query.fixed;
+    // A filter on the first table's rows themselves: the conditions on the expressions they hold
+    // to one value alone (the register, the month), which the index of the list's order seeks,
+    // tell the stepped reader how much of the table the filter goes through. A filter naming a
+    // joined table is read from that table's side as before.
+    if (m_countAfterFirstPage && !m_texts.indexedConditions) {
+        m_texts.indexedConditions.emplace();
+        static const QRegularExpression column(QStringLiteral("\\b\\w+\\.\\w+\\b"));
+        bool filtered = false, joined = false;
+        for (qsizetype i = 0; i < m_query.conditions.size(); ++i) {
+            const Condition &c = m_query.conditions.at(i);
+            QString rest = c.sql;
+            for (const QString &f : std::as_const(m_query.fixed))
+                rest.replace(f, QString(), Qt::CaseInsensitive);
+            if (!rest.contains(column)) {
+                m_texts.indexedConditions->append(i);
+                continue;
+            }
+            filtered = true;
+            ListQuery one = m_query;
+            one.conditions = {c};
+            db::Params ignored;
+            joined = joined || one.estimateSql(ignored).isEmpty();
+        }
+        m_texts.filterOnFirstTable = filtered && !joined;
+    }
+    if (m_countAfterFirstPage && m_texts.filterOnFirstTable) {
+        QList<Condition> indexed;
+        for (const qsizetype i : std::as_const(*m_texts.indexedConditions))
+            indexed << m_query.conditions.at(i);
+        s.indexed = allOf(indexed);
+    }
     // Along the index of the list's own order, where its conditions alone leave the rows (no
     // filter on the rows themselves, which would leave the walk's steps without rows for long).
     if (!m_query.defaultOrder.isEmpty() && !m_countAfterFirstPage) {

@@ -228,8 +228,23 @@ void SteppedOrder::start()
         const bool nullsFirst = !descending || std::all_of(terms.cbegin(), terms.cend(), [this](const SteppedTerm &t) { return neverNull(t); });
         return oneWay(terms) && nullsFirst && (walkServed(descending) || walkServed(!descending));
     };
+    // A filter over most of the table: its rows are read in spans rather than along any index.
+    std::optional<bool> spansKnown;
+    const auto spansFirst = [this, &spansKnown] {
+        if (!spansKnown)
+            spansKnown = m_s.indexed && indexedHoldsMost();
+        return *spansKnown;
+    };
     m_walkGivesOrder = true;
     if (walkable(m_sortTerms)) {
+        const auto sortable = [this](const SteppedTerm &t) {
+            return !t.values.isEmpty() || keptTerm(m_handle, t.expression, t.descending).has_value();
+        };
+        if (spansFirst() && std::all_of(m_sortTerms.cbegin(), m_sortTerms.cend(), sortable)) {
+            // Sorted as the walk would give them, ties by the row ids the way the index has them.
+            startSpans();
+            return;
+        }
         m_way = Way::Walk;
         m_walkVersion = dataVersion();
         return;
@@ -251,7 +266,7 @@ void SteppedOrder::start()
     m_collected = std::make_unique<SortedRows>(m_kept, m_hasSub, !m_identColumn.isEmpty(), m_rowsLimit, m_bytesLimit, m_progress);
     if (m_tryWhole && readAtOnce())
         return;
-    if (!m_s.walk.isEmpty() && walkable(withoutFixed(m_s.walk, m_s.fixed))) {
+    if (!m_s.walk.isEmpty() && !spansFirst() && walkable(withoutFixed(m_s.walk, m_s.fixed))) {
         m_way = Way::Walk;
         m_walkVersion = dataVersion();
         return;
@@ -422,6 +437,42 @@ bool SteppedOrder::walkServed(bool descending)
     // finds every row of a short statement (one document), and no more.
     m_walkSeeks = !steps.isEmpty() && (steps.front().contains(u'>') || steps.front().contains(u'<'));
     return !sorted && first;
+}
+
+bool SteppedOrder::indexedHoldsMost()
+{
+    if (m_s.indexed->isEmpty())
+        return true;
+    // Eight spans of 256 row ids, spread evenly from the first row id to the last: about two
+    // thousand rows read by their row ids, a millisecond or two.
+    constexpr qint64 kSamples = 8;
+    constexpr qint64 kSampleIds = 256;
+    const qint64 span = m_lastRowId - m_firstRowId + 1;
+    // A short table is read whole.
+    const bool whole = span <= kSamples * kSampleIds;
+    db::Params values = m_s.indexed->values;
+    values << 0 << 0;
+    const Bound stmt(m_handle,
+                     QStringLiteral("SELECT count(*), count(CASE WHEN (%2) THEN 1 END) FROM %1 NOT INDEXED WHERE %1.rowid > ? AND %1.rowid <= ?")
+                         .arg(m_s.table, m_s.indexed->sql),
+                     values);
+    if (stmt.rc() != SQLITE_OK)
+        fail(stmt.rc());
+    const int fromAt = int(m_s.indexed->values.size()) + 1;
+    qint64 all = 0, held = 0;
+    for (qint64 i = 0; i < (whole ? 1 : kSamples); ++i) {
+        const qint64 from = m_firstRowId - 1 + span / kSamples * i;
+        sqlite3_bind_int64(stmt.get(), fromAt, from);
+        sqlite3_bind_int64(stmt.get(), fromAt + 1, whole ? m_lastRowId : from + kSampleIds);
+        const int rc = sqlite3_step(stmt.get());
+        ++m_statements;
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        all += sqlite3_column_int64(stmt.get(), 0);
+        held += sqlite3_column_int64(stmt.get(), 1);
+        sqlite3_reset(stmt.get());
+    }
+    return 2 * held >= all;
 }
 
 qint64 SteppedOrder::dataVersion()
@@ -625,11 +676,14 @@ bool SteppedOrder::spanStep()
     const size_t before = m_collected->size();
     const Clock::time_point start = Clock::now();
     // A span of one row id is read whatever it takes; a step otherwise ends after the rows of a
-    // row id once its time has passed (or, in tests, once it has its rows).
+    // row id once its time has passed (or, in tests, once it has its rows). A span without such a
+    // row (a filter that leaves few) runs on to three times its time, as a walk's step does, rather
+    // than being stopped with nothing to go on from: its rows would all be read again, a quarter
+    // of them at a time, on a busy machine for every span.
     bool cut = false;
     int rc;
     {
-        const Watch watch(m_handle, m_cancelled, nullptr, m_spanWidth > 1 ? std::optional(start + kStep) : std::nullopt);
+        const Watch watch(m_handle, m_cancelled, nullptr, m_spanWidth > 1 ? std::optional(start + 3 * kStep) : std::nullopt);
         qint64 lastId = 0;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             const qint64 id = sqlite3_column_int64(stmt.get(), 0);

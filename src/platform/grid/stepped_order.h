@@ -73,6 +73,12 @@ struct SteppedStatement {
     // An order of the same rows that an index gives under the conditions (a list's own order),
     // walked where no index gives `order` itself; empty for none.
     QList<SteppedTerm> walk;
+    // Where the conditions test the rows themselves beyond what an index seeks (a filter typed
+    // over a list): the part of them an index serves ("kvkor.Indrko = ?"; an empty condition where
+    // none does). A walk along an index would look up each row of that part to test it; where that
+    // part holds most of the table, the table is read in spans of its row ids instead, page after
+    // page, and the few rows the filter leaves are sorted here.
+    std::optional<Condition> indexed;
 
     // The whole statement, as one read would run it.
     QString sql(db::Params &values) const;
@@ -168,6 +174,9 @@ private:
     void sorted();
     void settle(std::vector<qint64> ids, std::vector<qint64> subs, std::vector<qint64> idents);
     bool walkServed(bool descending);
+    // Whether the rows the indexed part of the conditions leaves are most of the table, from a few
+    // short spans of row ids spread over it.
+    bool indexedHoldsMost();
     bool neverNull(const SteppedTerm &term) const;
     // The file's data version: another connection's commit moves it, this one's own do not.
     qint64 dataVersion();

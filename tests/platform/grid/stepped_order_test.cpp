@@ -169,6 +169,48 @@ TEST_F(SteppedOrderTest, AWalkDuringWhichAnotherDeskSavedIsTakenAgainFromTheSpan
     }
 }
 
+// A filter on the rows themselves over a register that holds most of the table is read from spans
+// of row ids, not along the register's index with a lookup of every row it holds (at a million
+// entries, twice what reading the table takes); over a small register the walk stands. Either way
+// the rows are those of the plain ORDER BY, and a row another desk takes out of the filter between
+// two steps, ahead of the read or behind it, is not given.
+TEST_F(SteppedOrderTest, AFilterOverMostOfTheTableIsReadInSpans)
+{
+    // Group 0 of 38 rows of 53, group 1 of 8.
+    for (int i = 23; i < 53; ++i)
+        d.execute("INSERT INTO t (k, v, g) VALUES (?, 'mak', 0)", {i});
+    db::Database other;
+    other.open(d.path());
+    const struct {
+        int group;
+        SteppedOrder::Way way;
+    } cases[] = {{0, SteppedOrder::Way::Spans}, {1, SteppedOrder::Way::Walk}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        SteppedStatement s;
+        s.columns = {"t.k"};
+        s.table = "t";
+        s.where = {"t.g = ? AND t.k % 2 = 1", {c.group}};
+        s.indexed = Condition{"t.g = ?", {c.group}};
+        s.fixed = {"t.g"};
+        s.order = {{"t.k", true, {}, true}};
+        const QString plainSql = QStringLiteral("SELECT t.k FROM t WHERE t.g = %1 AND t.k % 2 = 1 ORDER BY t.k DESC").arg(c.group);
+        const QStringList quiet = plain(plainSql);
+        SteppedOrder order(d.handle(), s);
+        order.setStepRows(2);
+        // Between the first two steps: the row of the highest k (read first going down) and the
+        // lowest (read last) leave the filter.
+        ASSERT_TRUE(order.step());
+        ASSERT_TRUE(order.step());
+        EXPECT_EQ(order.way(), c.way);
+        other.execute(QStringLiteral("UPDATE t SET k = k + 1 WHERE k IN (%1, %2)").arg(quiet.first(), quiet.last()));
+        const QStringList now = plain(plainSql);
+        EXPECT_EQ(now.size(), quiet.size() - 2);
+        EXPECT_EQ(readAll(order), now);
+        other.execute(QStringLiteral("UPDATE t SET k = k - 1 WHERE k IN (%1, %2)").arg(quiet.first().toInt() + 1).arg(quiet.last().toInt() + 1));
+    }
+}
+
 // The first and last row ids the spans run between are found by a search at each end, where
 // one statement of min() and max() scanned a whole index of the table under its read lock (a
 // third of a second at a million rows, every other user's save waiting).
