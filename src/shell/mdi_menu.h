@@ -175,6 +175,9 @@ public:
     // The moment after a restore in which the input the window manager gives the main window
     // goes on to the window the user was in.
     bool handingInputBack() const { return !m_handBack.isNull(); }
+    // Runs as the main window is about to hand the input on after a restore: the moment in which
+    // a press of the user's can cross its request to the window manager.
+    void setHandBackStep(std::function<void()> step) { m_handBackStep = std::move(step); }
     int refreshCounter() const { return m_refresh.value(); }
 
     // ---- the list pop-up ----
@@ -310,6 +313,8 @@ private:
     QTimer m_handBackTime;  // while the window manager's answers to a restore may come
     int m_handBackTicks = 0;
     quint64 m_handBackInputs = 0;  // the user's keys and clicks counted at the restore
+    bool m_pressedAtRestore = false;
+    std::function<void()> m_handBackStep;
     QList<std::pair<QPointer<QWidget>, QPoint>> m_hiddenByMinimise;
     QList<QPointer<QWidget>> m_shownAtMinimise;
     QList<QPointer<QWidget>> m_broughtBack;  // those shown again with the main window, while it hands the input on

@@ -226,6 +226,9 @@ void mdiMenu::bringBackAfterMinimise()
         return;
     }
     m_handBackInputs = userInputs();
+    // A button held already (a task bar that brings the window back on the press) is not the
+    // user's answer to the restore.
+    m_pressedAtRestore = userPressing();
     m_handBackTicks = 0;
     m_handBackTime.start();
     QTimer::singleShot(0, this, [this] {
@@ -248,6 +251,15 @@ void mdiMenu::handBackInput(QWidget *active)
     if (active == window || window->isMinimized())
         return;
     QTimer::singleShot(0, window.data(), [this, window] {
+        if (m_handBackStep)
+            m_handBackStep();
+        // A press the program has not taken in yet (on the main window's title bar as it comes
+        // back) would reach the window manager before this request and be undone by it: the
+        // user's press decides.
+        if (!m_handBack.isNull() && !m_pressedAtRestore && userPressing()) {
+            stopHandBack();
+            return;
+        }
         // A second request for the window that has the input already would take it back from
         // a window the user clicks meanwhile.
         if (!window.isNull() && m_handBack == window && QApplication::activeWindow() != window && window->isVisible()

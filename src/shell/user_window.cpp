@@ -13,6 +13,8 @@
 
 #include <sys/uio.h>
 
+#include <cstdlib>
+
 namespace kv::shell {
 
 namespace {
@@ -146,6 +148,20 @@ quint64 userInputs()
 {
     const UserWindow *user = follower();
     return user ? user->inputs() : 0;
+}
+
+bool userPressing()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_pointer_reply_t *pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    const quint16 buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+    const bool held = pointer != nullptr && (pointer->mask & buttons) != 0;
+    std::free(pointer);
+    return held;
 }
 
 }  // namespace kv::shell

@@ -27,4 +27,8 @@ QWidget *windowUserWorksIn(const QWidget *going);
 // changed, the user acted meanwhile.
 quint64 userInputs();
 
+// A mouse button is held down on the screen now, as the window system has it (on X): a press
+// the program may not have taken in yet. False off X.
+bool userPressing();
+
 }  // namespace kv::shell

@@ -47,6 +47,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -97,6 +98,22 @@ public:
         xcb_delete_property(m_connection, m_probe, extents);
         send(m_probe, atom("_NET_REQUEST_FRAME_EXTENTS"), {});
         return waitFor([this, extents] { return !property(m_probe, extents).empty(); });
+    }
+    // As sync(), the program held meanwhile: none of its events is taken in (for a step taken in
+    // the middle of one of its own).
+    bool syncHeld()
+    {
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        xcb_delete_property(m_connection, m_probe, extents);
+        send(m_probe, atom("_NET_REQUEST_FRAME_EXTENTS"), {});
+        QElapsedTimer clock;
+        clock.start();
+        while (property(m_probe, extents).empty()) {
+            if (clock.elapsed() > 30000)
+                return false;
+            QThread::usleep(500);
+        }
+        return true;
     }
 
     // As sync(), and the program has taken in what came of it: every event that the server sent
@@ -238,14 +255,24 @@ public:
     // have answered the press when it is let go.
     void slowClick(const QPoint &global)
     {
-        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(global.x()),
-                            qint16(global.y()), 0);
-        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        pressButton(global);
         settle();
         QElapsedTimer held;
         held.start();
         while (held.elapsed() < 120)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        releaseButton();
+    }
+    // The left button pressed at a point of the screen and held; let go by releaseButton().
+    void pressButton(const QPoint &global)
+    {
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(global.x()),
+                            qint16(global.y()), 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+    void releaseButton()
+    {
         xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(m_connection);
     }

@@ -464,23 +464,50 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
 // A click on the main window's title bar a moment after a restore makes the main window active
 // and leaves it so, where the input went back to the window the user was in before the restore:
 // that window gets it back only where the window manager gives it to the main window of itself.
+// The press comes once the letter has the input back, or just as the main window is about to hand
+// it on, before the program has taken the press in: its request then reached the window manager
+// after the press and undid it.
 TEST_F(WindowStatesTest, AClickOnTheMainWindowJustAfterARestoreKeepsTheInputThere)
 {
     createDocumentRegisters();
     startShown();
     registers::dokKVKOR *letter = newLetter();
     ASSERT_NE(letter, nullptr);
-    ASSERT_TRUE(activeSoon(letter));
-    x.minimise(window());
-    ASSERT_TRUE(waitFor([this] { return x.iconic(window()) && window().isMinimized(); }));
-    x.activate(window());
-    ASSERT_TRUE(waitFor([&] { return shownByManager(*letter) && QApplication::activeWindow() == letter; })) << seen();
-    ASSERT_TRUE(x.settle());
-    ASSERT_TRUE(window().handingInputBack());
-    x.slowClick(x.titleBar(window()));
-    ASSERT_TRUE(waitFor([this] { return !window().handingInputBack(); }));
-    ASSERT_TRUE(x.settle());
-    EXPECT_EQ(QApplication::activeWindow(), &window()) << seen();
+    for (const bool asItHandsOn : {false, true}) {
+        SCOPED_TRACE(asItHandsOn ? "pressed as the main window hands the input on" : "pressed once the letter has it");
+        letter->activateWindow();
+        ASSERT_TRUE(activeSoon(letter));
+        x.minimise(window());
+        ASSERT_TRUE(waitFor([this] { return x.iconic(window()) && window().isMinimized(); }));
+        int steps = 0;
+        if (asItHandsOn) {
+            // The button goes down, and the window manager takes the press, while the program is
+            // held in its step.
+            window().setHandBackStep([this, &steps] {
+                if (steps++ == 0) {
+                    x.pressButton(x.titleBar(window()));
+                    EXPECT_TRUE(x.syncHeld());
+                }
+            });
+        }
+        const auto atEnd = qScopeGuard([this] { window().setHandBackStep({}); });
+        x.activate(window());
+        if (asItHandsOn) {
+            ASSERT_TRUE(waitFor([&steps] { return steps > 0; })) << "the input was not handed on: " << seen();
+            x.releaseButton();
+        } else {
+            ASSERT_TRUE(waitFor([&] { return shownByManager(*letter) && QApplication::activeWindow() == letter; }))
+                << seen();
+            ASSERT_TRUE(x.settle());
+            ASSERT_TRUE(window().handingInputBack());
+            x.slowClick(x.titleBar(window()));
+        }
+        ASSERT_TRUE(waitFor([this] { return !window().handingInputBack(); }));
+        // The window manager's focus for the press may come late; nothing takes it away after.
+        EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == &window(); })) << seen();
+        ASSERT_TRUE(x.settle());
+        EXPECT_EQ(QApplication::activeWindow(), &window()) << seen();
+    }
     letter->close();
 }
 
