@@ -7,7 +7,10 @@
 //       in the list's own order and after a click on the header "Treść" or "Nazwa kontrahenta":
 //       the click (the list read again in that order) and the search; then at the largest size the
 //       same while another process saves a purchase document every 20 ms (bench/other_desk.h), with
-//       the saves each search met (median, longest, failed).
+//       the saves each search met (median, longest, failed). KV_BENCH_ROUNDS=n searches n times
+//       at each size, the cases in turn, and prints the median of each; KV_BENCH_CASE=<part of a
+//       case's name> runs only the cases it names; KV_BENCH_SAVER=0 leaves out the part with the
+//       other desk.
 #include "contractors/contractor_store.h"
 #include "lists/grid_search.h"
 #include "other_desk.h"
@@ -23,6 +26,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -163,10 +167,19 @@ std::vector<Search> searches()
     grid::ListQuery contractors = contractors::contractorListQuery(false);
     grid::ListQuery byName = contractors;
     byName.order = QStringLiteral("7 ASC");  // "Nazwa kontrahenta"
-    return {{"card list, its own order", cards},
-            {"card list, by \"Treść\"", byText},
-            {"contractor list, its own order", contractors},
-            {"contractor list, by \"Nazwa kontrahenta\"", byName}};
+    std::vector<Search> all = {{"card list, its own order", cards},
+                               {"card list, by \"Treść\"", byText},
+                               {"contractor list, its own order", contractors},
+                               {"contractor list, by \"Nazwa kontrahenta\"", byName}};
+    const QString only = QString::fromLocal8Bit(qgetenv("KV_BENCH_CASE"));
+    std::erase_if(all, [&only](const Search &s) { return !only.isEmpty() && !QString::fromUtf8(s.name).contains(only); });
+    return all;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 int listSearches(const char *program, const QString &folder)
@@ -177,6 +190,7 @@ int listSearches(const char *program, const QString &folder)
         for (const QByteArray &n : given.split(','))
             sizes << n.toInt();
     }
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("KV_BENCH_ROUNDS"));
     QTemporaryDir temp(folder + QStringLiteral("/search-XXXXXX"));
     QString largest;
     for (const int rows : sizes) {
@@ -185,20 +199,32 @@ int listSearches(const char *program, const QString &folder)
         largest = path;
         db::Database d;
         d.open(path);
-        std::printf("%d notes and %d contractors:\n", rows, rows);
+        std::printf("%d notes and %d contractors%s:\n", rows, rows,
+                    rounds > 1 ? qPrintable(QStringLiteral(", the median of %1 rounds").arg(rounds)) : "");
+        const std::vector<Search> all = searches();
+        std::vector<std::vector<double>> clicks(all.size()), times(all.size());
+        std::vector<qint64> examined(all.size());
+        for (int round = 0; round < rounds; ++round) {
+            for (size_t i = 0; i < all.size(); ++i) {
+                double click = 0, search = 0;
+                searchOnce(d, all[i], click, search, examined[i]);
+                clicks[i].push_back(click);
+                times[i].push_back(search);
+            }
+        }
         double own = 0;
-        for (const Search &s : searches()) {
-            double click = 0, search = 0;
-            qint64 examined = 0;
-            searchOnce(d, s, click, search, examined);
-            const bool ownOrder = std::strstr(s.name, "own order") != nullptr;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const double click = median(clicks[i]), search = median(times[i]);
+            const bool ownOrder = std::strstr(all[i].name, "own order") != nullptr;
             if (ownOrder)
                 own = search;
-            std::printf("    %-44s click %8.1f ms, search %9.1f ms (%lld rows)%s\n", s.name, click, search,
-                        static_cast<long long>(examined),
-                        ownOrder ? "" : qPrintable(QStringLiteral(", %1x its own order").arg(search / std::max(own, 0.001), 0, 'f', 2)));
+            std::printf("    %-44s click %8.1f ms, search %9.1f ms (%lld rows)%s\n", all[i].name, click, search,
+                        static_cast<long long>(examined[i]),
+                        ownOrder || own <= 0 ? "" : qPrintable(QStringLiteral(", %1x its own order").arg(search / own, 0, 'f', 2)));
         }
     }
+    if (qEnvironmentVariableIsSet("KV_BENCH_SAVER") && qEnvironmentVariableIntValue("KV_BENCH_SAVER") == 0)
+        return 0;
     bench::OtherDesk other;
     if (!other.start(program, {QStringLiteral("--saver"), largest}))
         return 1;
