@@ -5,12 +5,12 @@
 //   QT_QPA_PLATFORM=offscreen bench_search --lists [folder]: the scheduler's card list and the
 //       contractor list, each at 10,000, 30,000 and 100,000 rows (KV_BENCH_ROWS, e.g. "10000,30000"),
 //       in the list's own order and after a click on the header "Treść" or "Nazwa kontrahenta":
-//       the click (the list read again in that order) and the search; then at the largest size the
-//       same while another process saves a purchase document every 20 ms (bench/other_desk.h), with
-//       the saves each search met (median, longest, failed). KV_BENCH_ROUNDS=n searches n times
-//       at each size, the cases in turn, and prints the median of each; KV_BENCH_CASE=<part of a
-//       case's name> runs only the cases it names; KV_BENCH_SAVER=0 leaves out the part with the
-//       other desk.
+//       the click (the list read again in that order) and the search (its time and the processor
+//       time it took); then at the largest size the same while another process saves a purchase
+//       document every 20 ms (bench/other_desk.h), with the saves each search met (median,
+//       longest, failed). KV_BENCH_ROUNDS=n searches n times at each size, the cases in turn, and
+//       prints the median of each; KV_BENCH_CASE=<part of a case's name> runs only the cases it
+//       names; KV_BENCH_SAVER=0 leaves out the part with the other desk.
 #include "contractors/contractor_store.h"
 #include "lists/grid_search.h"
 #include "other_desk.h"
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -138,8 +139,18 @@ struct Search {
     grid::ListQuery query;
 };
 
+// The processor time of this thread, ms.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The click (setQuery in the order) and the search over every column, on `d`; the search's part.
-bench::Part searchOnce(db::Database &d, const Search &s, double &clickMs, double &searchMs, qint64 &examined)
+// `searchCpuMs` is the processor time the search took on this thread, which a busy machine moves
+// less than the time on the clock.
+bench::Part searchOnce(db::Database &d, const Search &s, double &clickMs, double &searchMs, double &searchCpuMs, qint64 &examined)
 {
     grid::ListModel model(d);
     QElapsedTimer timer;
@@ -148,12 +159,14 @@ bench::Part searchOnce(db::Database &d, const Search &s, double &clickMs, double
     model.setQuery(s.query);
     clickMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
+    const double cpu = threadMs();
     examined = 0;
     lists::searchRows(model, 0, everyColumn(s.query), kNothing, [&examined](const QVariantList &) {
         ++examined;
         return true;
     });
     searchMs = double(timer.nsecsElapsed()) / 1e6;
+    searchCpuMs = threadMs() - cpu;
     part.toUs = bench::steadyUs();
     return part;
 }
@@ -202,25 +215,30 @@ int listSearches(const char *program, const QString &folder)
         std::printf("%d notes and %d contractors%s:\n", rows, rows,
                     rounds > 1 ? qPrintable(QStringLiteral(", the median of %1 rounds").arg(rounds)) : "");
         const std::vector<Search> all = searches();
-        std::vector<std::vector<double>> clicks(all.size()), times(all.size());
+        std::vector<std::vector<double>> clicks(all.size()), times(all.size()), cpus(all.size());
         std::vector<qint64> examined(all.size());
         for (int round = 0; round < rounds; ++round) {
             for (size_t i = 0; i < all.size(); ++i) {
-                double click = 0, search = 0;
-                searchOnce(d, all[i], click, search, examined[i]);
+                double click = 0, search = 0, cpu = 0;
+                searchOnce(d, all[i], click, search, cpu, examined[i]);
                 clicks[i].push_back(click);
                 times[i].push_back(search);
+                cpus[i].push_back(cpu);
             }
         }
-        double own = 0;
+        double own = 0, ownCpu = 0;
         for (size_t i = 0; i < all.size(); ++i) {
-            const double click = median(clicks[i]), search = median(times[i]);
+            const double click = median(clicks[i]), search = median(times[i]), cpu = median(cpus[i]);
             const bool ownOrder = std::strstr(all[i].name, "own order") != nullptr;
-            if (ownOrder)
+            if (ownOrder) {
                 own = search;
-            std::printf("    %-44s click %8.1f ms, search %9.1f ms (%lld rows)%s\n", all[i].name, click, search,
+                ownCpu = cpu;
+            }
+            std::printf("    %-44s click %8.1f ms, search %9.1f ms, processor %9.1f ms (%lld rows)%s\n", all[i].name, click, search, cpu,
                         static_cast<long long>(examined[i]),
-                        ownOrder || own <= 0 ? "" : qPrintable(QStringLiteral(", %1x its own order").arg(search / own, 0, 'f', 2)));
+                        ownOrder || own <= 0 || ownCpu <= 0
+                            ? ""
+                            : qPrintable(QStringLiteral(", %1x its own order (processor %2x)").arg(search / own, 0, 'f', 2).arg(cpu / ownCpu, 0, 'f', 2)));
         }
     }
     if (qEnvironmentVariableIsSet("KV_BENCH_SAVER") && qEnvironmentVariableIntValue("KV_BENCH_SAVER") == 0)
@@ -233,9 +251,9 @@ int listSearches(const char *program, const QString &folder)
     bench::idleFor(500);
     std::vector<bench::Part> parts;
     for (const Search &s : searches()) {
-        double click = 0, search = 0;
+        double click = 0, search = 0, cpu = 0;
         qint64 examined = 0;
-        parts.push_back(searchOnce(d, s, click, search, examined));
+        parts.push_back(searchOnce(d, s, click, search, cpu, examined));
         bench::idleFor(300);
     }
     const std::vector<bench::Save> saves = other.stop();
