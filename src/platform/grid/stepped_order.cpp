@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace kv::grid {
 
@@ -76,6 +77,61 @@ private:
     int m_rc = SQLITE_OK;
 };
 
+
+// A row's terms as SQLite gives them, copied into buffers used again for the next row: a walk
+// needs only the terms of its last rows, and a value made for each row it passes cost about as
+// much as the step's reading of the index.
+class RawKey {
+public:
+    void take(sqlite3_stmt *stmt, int from, int count, qint64 id)
+    {
+        m_values.resize(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            Value &v = m_values[size_t(i)];
+            v.type = sqlite3_column_type(stmt, from + i);
+            if (v.type == SQLITE_INTEGER) {
+                v.integer = sqlite3_column_int64(stmt, from + i);
+            } else if (v.type == SQLITE_FLOAT) {
+                v.real = sqlite3_column_double(stmt, from + i);
+            } else if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) {
+                const void *data = v.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, from + i))
+                                                         : sqlite3_column_blob(stmt, from + i);
+                v.bytes.assign(static_cast<const char *>(data), size_t(sqlite3_column_bytes(stmt, from + i)));
+            }
+        }
+        m_id = id;
+        m_set = true;
+    }
+    // The terms, then the row id, as the statement's values would read them; empty for no row.
+    QVariantList values() const
+    {
+        QVariantList out;
+        if (!m_set)
+            return out;
+        for (const Value &v : m_values) {
+            switch (v.type) {
+            case SQLITE_INTEGER: out << QVariant(v.integer); break;
+            case SQLITE_FLOAT: out << QVariant(v.real); break;
+            case SQLITE_TEXT: out << QVariant(QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size()))); break;
+            case SQLITE_BLOB: out << QVariant(QByteArray(v.bytes.data(), qsizetype(v.bytes.size()))); break;
+            default: out << QVariant(); break;
+            }
+        }
+        out << QVariant(m_id);
+        return out;
+    }
+
+private:
+    struct Value {
+        int type = SQLITE_NULL;
+        qint64 integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+    std::vector<Value> m_values;
+    qint64 m_id = 0;
+    bool m_set = false;
+};
 
 }  // namespace
 
@@ -323,10 +379,12 @@ QString SteppedOrder::whereSql(const QString &rowIds, db::Params &values) const
     return QStringLiteral(" WHERE ") + rowIds + QStringLiteral(" AND (") + m_s.where.sql + u')';
 }
 
-// The rows after the walk's last. Without Null: from its terms on, as a range the index seeks to,
-// less the rows of the same terms up to its row id; with Null term by term, Null sorting first
-// going up and last going down.
-QString SteppedOrder::seekSql(db::Params &values) const
+// The rows after the walk's last. Without Null, in two parts, each a range the index seeks to
+// with nothing compared row by row: the rows of the same terms after its row id, then the rows
+// past its terms (a part of both compared the terms of every row whose row id came before the
+// last one's, in a text's collation). With Null term by term, Null sorting first going up and last
+// going down.
+QString SteppedOrder::seekSql(Seek seek, db::Params &values) const
 {
     const bool descending = !m_walkTerms.isEmpty() && m_walkTerms.front().descending;
     const QString id = m_s.table + QStringLiteral(".rowid");
@@ -339,23 +397,17 @@ QString SteppedOrder::seekSql(db::Params &values) const
     QStringList exprs;
     for (const SteppedTerm &t : m_walkTerms)
         exprs << t.expression;
-    const auto termValues = [this, &values] {
-        for (const SteppedTerm &t : m_walkTerms)
-            values += t.values;
-    };
     const qsizetype count = m_walkTerms.size();
-    if (std::none_of(m_after.cbegin(), m_after.cend(), [](const QVariant &v) { return v.isNull(); })) {
+    if (seek != Seek::Past) {
         const QString terms = u'(' + exprs.join(QStringLiteral(", ")) + u')';
         const QString marks = u'(' + QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-        termValues();
+        for (const SteppedTerm &t : m_walkTerms)
+            values += t.values;
         values += m_after.mid(0, count);
+        if (seek == Seek::PastTerms)
+            return QStringLiteral("%1 %2 %3").arg(terms, descending ? QStringLiteral("<") : QStringLiteral(">"), marks);
         values << lastId;
-        termValues();
-        values += m_after.mid(0, count);
-        // The row id first: most rows are told apart by it without comparing their terms.
-        return QStringLiteral("%1 %2 %3 AND NOT (%4 AND %1 = %3)")
-            .arg(terms, descending ? QStringLiteral("<=") : QStringLiteral(">="), marks,
-                 id + (m_walkIdsDescending ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")));
+        return QStringLiteral("%1 = %2 AND %3").arg(terms, marks, idAfter);
     }
     QStringList alternatives;
     for (qsizetype i = 0; i <= count; ++i) {
@@ -392,10 +444,19 @@ QString SteppedOrder::seekSql(db::Params &values) const
     return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
 }
 
+QList<SteppedOrder::Seek> SteppedOrder::seeks() const
+{
+    if (m_after.isEmpty())
+        return {Seek::None};
+    if (m_walkTerms.isEmpty() || std::any_of(m_after.cbegin(), m_after.cend(), [](const QVariant &v) { return v.isNull(); }))
+        return {Seek::Past};
+    return {Seek::SameTerms, Seek::PastTerms};
+}
+
 // "SELECT identities[, the order's terms], the walk's terms FROM ... WHERE" the rows there at the
 // start, after the last row found, in the walk's order. The row id under "+" is no index's: only
 // the walk's index serves it.
-QString SteppedOrder::walkSql(bool after, int limit, db::Params &values) const
+QString SteppedOrder::walkSql(Seek seek, int limit, db::Params &values) const
 {
     QString sql = QStringLiteral("SELECT ") + identityItems();
     if (!m_walkGivesOrder)
@@ -403,8 +464,8 @@ QString SteppedOrder::walkSql(bool after, int limit, db::Params &values) const
     sql += termItems(m_walkTerms, values) + fromSql(false);
     values << m_lastRowId;
     sql += whereSql(QStringLiteral("+%1.rowid <= ?").arg(m_s.table), values);
-    if (after)
-        sql += QStringLiteral(" AND ") + seekSql(values);
+    if (seek != Seek::None)
+        sql += QStringLiteral(" AND ") + seekSql(seek, values);
     QStringList terms;
     for (const SteppedTerm &t : m_walkTerms) {
         terms << t.expression + direction(t.descending);
@@ -420,7 +481,7 @@ bool SteppedOrder::walkServed(bool descending)
     m_walkIdsDescending = descending;
     m_after = QVariantList(m_walkTerms.size() + 1, QVariant(0));
     db::Params values;
-    const Bound plan(m_handle, QStringLiteral("EXPLAIN QUERY PLAN ") + walkSql(true, 1, values), values);
+    const Bound plan(m_handle, QStringLiteral("EXPLAIN QUERY PLAN ") + walkSql(Seek::PastTerms, 1, values), values);
     m_after.clear();
     if (plan.rc() != SQLITE_OK)
         fail(plan.rc());
@@ -488,10 +549,6 @@ bool SteppedOrder::walkStep()
 {
     const int rows = m_walkRows;
     const int limit = 2 * rows + 1;
-    db::Params values;
-    const Bound stmt(m_handle, walkSql(!m_after.isEmpty(), limit, values), values);
-    if (stmt.rc() != SQLITE_OK)
-        fail(stmt.rc());
     const int subAt = 1, identAt = m_hasSub ? 2 : 1;
     const int termAt = 1 + (m_hasSub ? 1 : 0) + (m_identColumn.isEmpty() ? 0 : 1);
     const int walkAt = termAt + (m_walkGivesOrder ? 0 : int(m_sortTerms.size()));
@@ -505,53 +562,65 @@ bool SteppedOrder::walkStep()
     const auto found = [&] { return m_collected ? m_collected->size() - collectedBefore : ids.size(); };
     // The walk's terms and row id of the last row, and of the last row before the rows of its row
     // id: a step ends after all the rows of one row id, so that the next goes on after them.
-    QVariantList lastKey, keyBeforeGroup;
+    RawKey keys[2];
+    int last = 0;  // keys[last] is the last row's, the other the last before its row id's rows'
+    const auto lastKey = [&]() -> RawKey & { return keys[last]; };
     size_t groupStart = 0;
     qint64 lastId = 0;
     bool cut = false;
+    bool late = false;
     int read = 0;
-    int rc;
+    int rc = SQLITE_DONE;
     {
         // A step that runs on long without a row ends: the index does not serve the conditions.
         const Watch watch(m_handle, m_cancelled, nullptr, deadline + 2 * kStep);
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            const qint64 id = sqlite3_column_int64(stmt.get(), 0);
-            if (read > 0 && id != lastId && (int(found()) >= rows || Clock::now() >= deadline)) {
-                cut = true;
-                break;
-            }
-            if (read == 0 || id != lastId) {
-                keyBeforeGroup = lastKey;
-                groupStart = found();
-                lastId = id;
-            }
-            if (m_collected) {
-                if (!m_collected->add(stmt.get(), subAt, identAt, termAt)) {
-                    m_stop = Stop::TooLong;
-                    return false;
+        for (const Seek seek : seeks()) {
+            db::Params values;
+            const Bound stmt(m_handle, walkSql(seek, limit - read, values), values);
+            if (stmt.rc() != SQLITE_OK)
+                fail(stmt.rc());
+            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+                const qint64 id = sqlite3_column_int64(stmt.get(), 0);
+                // The clock looked at every sixteenth row: a step's rows take a fraction of a
+                // microsecond each.
+                late = late || ((read & 15) == 0 && Clock::now() >= deadline);
+                if (read > 0 && id != lastId && (int(found()) >= rows || late)) {
+                    cut = true;
+                    break;
                 }
-            } else {
-                ids.push_back(id);
-                if (m_hasSub)
-                    subs.push_back(identityValue(stmt.get(), subAt));
-                if (!m_identColumn.isEmpty())
-                    idents.push_back(identityValue(stmt.get(), identAt));
+                if (read == 0 || id != lastId) {
+                    last ^= 1;
+                    groupStart = found();
+                    lastId = id;
+                }
+                if (m_collected) {
+                    if (!m_collected->add(stmt.get(), subAt, identAt, termAt)) {
+                        m_stop = Stop::TooLong;
+                        return false;
+                    }
+                } else {
+                    ids.push_back(id);
+                    if (m_hasSub)
+                        subs.push_back(identityValue(stmt.get(), subAt));
+                    if (!m_identColumn.isEmpty())
+                        idents.push_back(identityValue(stmt.get(), identAt));
+                }
+                lastKey().take(stmt.get(), walkAt, walkCount, id);
+                ++read;
             }
-            lastKey.clear();
-            for (int i = 0; i < walkCount; ++i)
-                lastKey << db::detail::columnValue(stmt.get(), walkAt + i);
-            lastKey << id;
-            ++read;
+            ++m_statements;
+            // The rows past the last one's terms only after every row of its own terms.
+            if (cut || rc != SQLITE_DONE || read == limit)
+                break;
         }
     }
-    ++m_statements;
     const auto dropLastGroup = [&] {
         if (m_collected)
             m_collected->truncate(collectedBefore + groupStart);
         ids.resize(std::min(ids.size(), groupStart));
         subs.resize(std::min(subs.size(), groupStart));
         idents.resize(std::min(idents.size(), groupStart));
-        lastKey = keyBeforeGroup;
+        last ^= 1;
     };
     bool more = cut;
     if (rc == SQLITE_DONE && read == limit) {
@@ -615,7 +684,7 @@ bool SteppedOrder::walkStep()
         return true;
     }
     if (more) {
-        m_after = lastKey;
+        m_after = lastKey().values();
         return true;
     }
     m_after.clear();

@@ -188,8 +188,12 @@ private:
     QString termItems(const QList<SteppedTerm> &terms, db::Params &values) const;
     QString fromSql(bool notIndexed) const;
     QString whereSql(const QString &rowIds, db::Params &values) const;
-    QString seekSql(db::Params &values) const;
-    QString walkSql(bool after, int limit, db::Params &values) const;
+    // How a step of a walk goes on after the last row found: not at all (the first step), in one
+    // statement, or in two: the rows of its terms after its row id, then those past its terms.
+    enum class Seek { None, Past, SameTerms, PastTerms };
+    QList<Seek> seeks() const;
+    QString seekSql(Seek seek, db::Params &values) const;
+    QString walkSql(Seek seek, int limit, db::Params &values) const;
 
     sqlite3 *m_handle;
     SteppedStatement m_s;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace kv::grid {
 namespace {
@@ -153,8 +156,9 @@ TEST_F(SteppedOrderTest, AWalkDuringWhichAnotherDeskSavedIsTakenAgainFromTheSpan
         order.setStepRows(3);
         test::StatementLog log(d);
         qsizetype saved = 0;
-        // Before each step of the walk after its first (those seek past the last row read).
-        log.before("( NOT \\(| IS ).* LIMIT 7$", [&] {
+        // Before each step of the walk after its first (those seek past the last row read: by
+        // the rows of its terms after its row id first, or term by term past a Null).
+        log.before("( IS |\\) = \\().* LIMIT 7$", [&] {
             if (saved < c.saves.size())
                 other.execute(c.saves.at(saved++));
         }, 100);
@@ -227,6 +231,38 @@ TEST_F(SteppedOrderTest, TheRowIdEndsAreSoughtNotScanned)
         for (const QString &line : test::queryPlan(d, sql, {}))
             EXPECT_FALSE(line.startsWith("SCAN t")) << qPrintable(sql) << ": " << qPrintable(line);
     }
+}
+
+// A walk's step seeks to where the last one ended and compares no row's terms after that, where a
+// step compared the text of every row whose row id came before the last row's: about half of each
+// step's rows, each in the text's collation (a third of the walk of 100,000 contractors' names).
+TEST_F(SteppedOrderTest, AWalksStepsCompareTheTermsOnlyToSeek)
+{
+    static int compares = 0;
+    sqlite3_create_collation(d.handle(), "COUNTED", SQLITE_UTF8, nullptr, [](void *, int lenA, const void *a, int lenB, const void *b) {
+        ++compares;
+        const int c = std::memcmp(a, b, size_t(std::min(lenA, lenB)));
+        return c != 0 ? c : lenA - lenB;
+    });
+    d.execute("CREATE TABLE w (v TEXT COLLATE COUNTED NOT NULL)");
+    d.execute("CREATE INDEX w_v ON w (v)");
+    // The texts in an order of their own, against that of the row ids.
+    d.execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
+              "INSERT INTO w (v) SELECT printf('%05d', i * 7919 % 4000) FROM n");
+    SteppedStatement s;
+    s.columns = {"w.v"};
+    s.table = "w";
+    s.order = {{"w.v", false, {}, false}};
+    SteppedOrder order(d.handle(), s);
+    order.setTryWhole(false);
+    order.setStepRows(200);
+    compares = 0;
+    while (order.step()) {
+    }
+    EXPECT_EQ(order.way(), SteppedOrder::Way::Walk);
+    EXPECT_EQ(order.size(), 4000);
+    // Twenty steps, each seeking twice down an index of 4,000 texts.
+    EXPECT_LT(compares, 1000);
 }
 
 // A read cancelled before its statement runs (SQLite forgets an interrupt that comes then) that
