@@ -215,11 +215,23 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
     const int keyStart = m_query.keyItemStart();
     const int keyCount = int(m_query.key.size());
     const std::vector<qint64> ids(m_keptRows.begin() + qMin<qint64>(qMax(0, row), qint64(m_keptRows.size())), m_keptRows.end());
-    // What each row of a run came to: not read (no longer listed), passed over, or matched.
+    // What each row of a run came to: not read (no longer listed), passed over, or matched; and
+    // its key, the keys of a run side by side (a list of its own for every row cost an allocation
+    // a row).
     enum : char { Gone, Read, Matched };
+    const size_t longest = qMin(ids.size(), kLongestRun);
     std::vector<std::pair<qint64, quint32>> byId;
+    byId.reserve(longest);
     std::vector<char> state;
-    std::vector<QVariantList> keys;
+    state.reserve(longest);
+    std::vector<QVariant> keys;
+    keys.reserve(longest * size_t(keyCount));
+    QVariantList key(keyCount);
+    const auto keyAt = [&](size_t i) -> const QVariantList & {
+        for (int k = 0; k < keyCount; ++k)
+            key[k] = keys[i * size_t(keyCount) + size_t(k)];
+        return key;
+    };
     QVariantList lastPassed;
     size_t length = kFirstRun;
     for (size_t from = 0; from < ids.size(); from += length, length = qMin(length * 2, kLongestRun)) {
@@ -229,7 +241,7 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
             byId.emplace_back(ids[i], quint32(i - from));
         std::sort(byId.begin(), byId.end());
         state.assign(to - from, Gone);
-        keys.assign(to - from, {});
+        keys.assign((to - from) * size_t(keyCount), QVariant());
         for (size_t at = 0; at < byId.size(); at += kRunRowsAStatement) {
             const auto first = byId.begin() + qsizetype(at);
             const auto last = byId.begin() + qsizetype(qMin(byId.size(), at + kRunRowsAStatement));
@@ -250,7 +262,8 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
                     const bool hit = matches(r);
                     for (auto it = places.first; it != places.second; ++it) {
                         state[it->second] = hit ? Matched : Read;
-                        keys[it->second] = r.mid(keyStart, keyCount);
+                        for (int k = 0; k < keyCount; ++k)
+                            keys[size_t(it->second) * size_t(keyCount) + size_t(k)] = r.at(keyStart + k);
                     }
                 }
                 return true;
@@ -259,14 +272,17 @@ ListModel::Found ListModel::findFrom(int row, const std::function<bool(const QVa
                 return {Found::How::Stopped, lastPassed};
         }
         // In the kept order; a row no longer listed is passed over.
+        size_t lastRead = state.size();
         for (size_t i = 0; i < state.size(); ++i) {
             if (state[i] == Matched)
-                return {Found::How::Matched, keys[i]};
-            if (state[i] == Read && !passed(keys[i]))
-                return {Found::How::Stopped, keys[i]};
+                return {Found::How::Matched, QVariantList(keyAt(i))};
+            if (state[i] == Read && !passed(keyAt(i)))
+                return {Found::How::Stopped, QVariantList(keyAt(i))};
             if (state[i] == Read)
-                lastPassed = keys[i];
+                lastRead = i;
         }
+        if (lastRead < state.size())
+            lastPassed = QVariantList(keyAt(lastRead));
     }
     return found;
 }
