@@ -2,9 +2,10 @@
 // walking the whole list, as "Znajdź" does in quick mode.
 //   bench_search [rows] [folder]      (default 1000000 rows, the system's temporary folder): the
 //       correspondence list in its own order.
-//   QT_QPA_PLATFORM=offscreen bench_search --lists [folder]: the scheduler's card list and the
-//       contractor list, each at 10,000, 30,000 and 100,000 rows (KV_BENCH_ROWS, e.g. "10000,30000"),
-//       in the list's own order and after a click on the header "Treść" or "Nazwa kontrahenta":
+//   QT_QPA_PLATFORM=offscreen bench_search --lists [folder]: the scheduler's card list, the
+//       contractor list and the correspondence list, each at 10,000, 30,000 and 100,000 rows
+//       (KV_BENCH_ROWS, e.g. "10000,30000"), in the list's own order and after a click on the
+//       header "Treść", "Nazwa kontrahenta" (an index's order) or "Dotyczy" (no index's):
 //       the click (the list read again in that order) and the search (its time and the processor
 //       time it took); then at the largest size the same while another process saves a purchase
 //       document every 20 ms (bench/other_desk.h), with the saves each search met (median,
@@ -18,6 +19,7 @@
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 #include "purchase_rows.h"
+#include "registers/correspondence/entry_list.h"
 #include "scheduler/notes/card_list.h"
 #include "schema/structure.h"
 
@@ -97,8 +99,9 @@ int correspondenceList(int rows, const QString &folder)
     return 0;
 }
 
-// A company of `rows` notes in the scheduler register 1 and `rows` contractors, with the purchase
-// registers the other desk saves into and their months.
+// A company of `rows` notes in the scheduler register 1, `rows` contractors and `rows` entries in
+// the correspondence register 1, with the purchase registers the other desk saves into and their
+// months.
 void makeLists(const QString &path, int rows)
 {
     schema::createDatabase(path);
@@ -114,6 +117,7 @@ void makeLists(const QString &path, int rows)
     d.execute(QStringLiteral("INSERT INTO swrte (Indrte, nazwa, rodzaj, Indoso, NumAuto, NumSzablon) "
                              "VALUES (1, 'Biuro', 'P', '--;', 0, 'Numer')"));
     d.execute(QStringLiteral("INSERT OR IGNORE INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa'), (2, 'Zamknięta')"));
+    d.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Korespondencja', 'O')"));
     db::Transaction t(d);
     d.execute(QStringLiteral(
                   "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1) "
@@ -130,6 +134,13 @@ void makeLists(const QString &path, int rows)
                   "SELECT n, 1, 'S' || n, 'Przedsiębiorstwo Usługowe ' || (n * 7919 % ?1), 'NIP', printf('53100%05d', n), "
                   "'00-950', 'Warszawa', 'Długa', n % 200, '22 555 ' || (n % 10000), 'biuro' || n || '@firma.pl', -1, 'AD', "
                   "'2026-01-01 00:00:00' FROM s"),
+              {rows});
+    d.execute(QStringLiteral(
+                  "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1) "
+                  "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indkom, Nazkon, Adrkon, Indoso, Datazap, Wartosc) "
+                  "SELECT 1, (n + 1) || '/2026', printf('2026-%02d-%02d', 1 + n % 12, 1 + n % 28), 2026, 1 + n % 12, "
+                  "'Pismo w sprawie ' || (n * 7919 % ?1), 1, 'Przedsiębiorstwo Handlowe ' || (n % 50), 'Długa 5', 'AD', "
+                  "'2026-12-14 10:00:00', 10000 * (1 + n % 500) FROM s"),
               {rows});
     t.commit();
 }
@@ -180,10 +191,19 @@ std::vector<Search> searches()
     grid::ListQuery contractors = contractors::contractorListQuery(false);
     grid::ListQuery byName = contractors;
     byName.order = QStringLiteral("7 ASC");  // "Nazwa kontrahenta"
+    registers::KorListRegister incoming;
+    incoming.Indrko = 1;
+    incoming.rodzaj = QStringLiteral("O");
+    grid::ListQuery entries = registers::korListQuery(incoming, 0, 0, QDate(2026, 12, 14));
+    entries.order = entries.defaultOrder;
+    grid::ListQuery bySubject = entries;
+    bySubject.order = QString::number(registers::KorDotyczy + 1) + QStringLiteral(" ASC");  // "Dotyczy", no index
     std::vector<Search> all = {{"card list, its own order", cards},
                                {"card list, by \"Treść\"", byText},
                                {"contractor list, its own order", contractors},
-                               {"contractor list, by \"Nazwa kontrahenta\"", byName}};
+                               {"contractor list, by \"Nazwa kontrahenta\"", byName},
+                               {"correspondence list, its own order", entries},
+                               {"correspondence list, by \"Dotyczy\"", bySubject}};
     const QString only = QString::fromLocal8Bit(qgetenv("KV_BENCH_CASE"));
     std::erase_if(all, [&only](const Search &s) { return !only.isEmpty() && !QString::fromUtf8(s.name).contains(only); });
     return all;
@@ -212,7 +232,7 @@ int listSearches(const char *program, const QString &folder)
         largest = path;
         db::Database d;
         d.open(path);
-        std::printf("%d notes and %d contractors%s:\n", rows, rows,
+        std::printf("%d notes, contractors and entries%s:\n", rows,
                     rounds > 1 ? qPrintable(QStringLiteral(", the median of %1 rounds").arg(rounds)) : "");
         const std::vector<Search> all = searches();
         std::vector<std::vector<double>> clicks(all.size()), times(all.size()), cpus(all.size());
