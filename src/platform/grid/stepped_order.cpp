@@ -320,6 +320,7 @@ void SteppedOrder::start()
     const bool descending = !m_sortTerms.isEmpty() && m_sortTerms.front().descending;
     m_idsDescending = oneWay(m_sortTerms) && descending;
     m_collected = std::make_unique<SortedRows>(m_kept, m_hasSub, !m_identColumn.isEmpty(), m_rowsLimit, m_bytesLimit, m_progress);
+    m_collected->setOnGrow(m_onGrow);
     if (m_tryWhole && readAtOnce())
         return;
     if (!m_s.walk.isEmpty() && !spansFirst() && walkable(withoutFixed(m_s.walk, m_s.fixed))) {
@@ -614,6 +615,9 @@ bool SteppedOrder::walkStep()
                 break;
         }
     }
+    // The step's statements have ended: its rows join those found before.
+    if (m_collected)
+        m_collected->keep();
     const auto dropLastGroup = [&] {
         if (m_collected)
             m_collected->truncate(collectedBefore + groupStart);
@@ -669,9 +673,12 @@ bool SteppedOrder::walkStep()
         idents.swap(sortedIdents);
     }
     if (!m_collected) {
+        const size_t held = m_rows.capacity();
         m_rows.insert(m_rows.end(), ids.begin(), ids.end());
         m_subs.insert(m_subs.end(), subs.begin(), subs.end());
         m_idents.insert(m_idents.end(), idents.begin(), idents.end());
+        if (m_onGrow && m_rows.capacity() != held)
+            m_onGrow();
     }
     if (m_progress)
         m_progress->scanned.store(qint64(m_collected ? m_collected->size() : m_rows.size()), std::memory_order_relaxed);
@@ -702,6 +709,17 @@ bool SteppedOrder::walkStep()
     return false;
 }
 
+void SteppedOrder::statementEnded(sqlite3_stmt *stmt)
+{
+    // A statement cut before its end holds its read until it is reset; what follows grows with
+    // every row found so far (a million rows moved to a larger store take a tenth of a second
+    // and more on a busy machine), and another user's save is not to wait for it.
+    sqlite3_reset(stmt);
+    ++m_statements;
+    if (m_collected)
+        m_collected->keep();
+}
+
 void SteppedOrder::startSpans()
 {
     m_way = Way::Spans;
@@ -722,6 +740,7 @@ void SteppedOrder::startSpans()
         }
         m_idsDescending = m_walkIdsDescending;
         m_collected = std::make_unique<SortedRows>(m_kept, m_hasSub, !m_identColumn.isEmpty(), m_rowsLimit, m_bytesLimit, m_progress);
+        m_collected->setOnGrow(m_onGrow);
     }
     m_collected->clear();
     m_spanFrom = m_firstRowId - 1;
@@ -768,7 +787,7 @@ bool SteppedOrder::spanStep()
             }
         }
     }
-    ++m_statements;
+    statementEnded(stmt.get());
     if (!cut && rc == SQLITE_INTERRUPT && cancelled()) {
         m_stop = Stop::Cancelled;
         return false;
@@ -838,7 +857,7 @@ bool SteppedOrder::readAtOnce()
             }
         }
     }
-    ++m_statements;
+    statementEnded(stmt.get());
     if (rc == SQLITE_DONE) {
         m_way = Way::Whole;
         sorted();

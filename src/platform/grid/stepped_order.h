@@ -39,11 +39,13 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kv::grid {
 
@@ -137,6 +139,8 @@ public:
     void setStepRows(int rows);
     // The rows known by their row ids alone: a list, which reads its rows as they stand.
     void setRowIdsOnly() { m_rowIdsOnly = true; }
+    // For tests: called each time the rows found so far are moved to a larger store.
+    void setOnGrow(std::function<void()> onGrow) { m_onGrow = std::move(onGrow); }
 
     // One statement toward the order; false once it is all there, or the read stopped.
     bool step();
@@ -171,6 +175,8 @@ private:
     bool spanStep();
     bool readAtOnce();
     void startSpans();
+    // After a step's statement: ends its read, then keeps the rows it found.
+    void statementEnded(sqlite3_stmt *stmt);
     void sorted();
     void settle(std::vector<qint64> ids, std::vector<qint64> subs, std::vector<qint64> idents);
     bool walkServed(bool descending);
@@ -208,6 +214,7 @@ private:
     size_t m_bytesLimit = size_t(-1);
     const std::atomic<bool> *m_cancelled = nullptr;
     KeptProgress *m_progress = nullptr;
+    std::function<void()> m_onGrow;
     // What a row's identity holds besides its row id.
     bool m_hasSub = false;
     QString m_identColumn;

@@ -101,26 +101,51 @@ void SortedRows::clear()
 {
     m_rows.clear();
     m_bytes.clear();
+    m_added.clear();
+    m_addedBytes.clear();
 }
 
 void SortedRows::truncate(size_t kept)
 {
-    if (kept >= m_rows.size())
+    if (kept >= size())
         return;
+    if (kept >= m_rows.size()) {
+        const size_t added = kept - m_rows.size();
+        m_addedBytes.resize(m_added[added].at);
+        m_added.resize(added);
+        return;
+    }
+    m_added.clear();
+    m_addedBytes.clear();
     m_bytes.resize(m_rows[kept].at);
     m_rows.resize(kept);
 }
 
+void SortedRows::keep()
+{
+    if (m_added.empty())
+        return;
+    const size_t rowsHeld = m_rows.capacity(), bytesHeld = m_bytes.capacity();
+    const size_t base = m_bytes.size();
+    m_bytes.insert(m_bytes.end(), m_addedBytes.begin(), m_addedBytes.end());
+    for (const Row &r : m_added)
+        m_rows.push_back({r.id, base + r.at});
+    m_added.clear();
+    m_addedBytes.clear();
+    if (m_onGrow && (m_rows.capacity() != rowsHeld || m_bytes.capacity() != bytesHeld))
+        m_onGrow();
+}
+
 bool SortedRows::add(sqlite3_stmt *stmt, int subAt, int identAt, int termAt)
 {
-    if (m_rows.size() >= m_rowsLimit || m_bytes.size() >= m_bytesLimit)
+    if (size() >= m_rowsLimit || m_bytes.size() + m_addedBytes.size() >= m_bytesLimit)
         return false;
-    m_rows.push_back({sqlite3_column_int64(stmt, 0), m_bytes.size()});
+    m_added.push_back({sqlite3_column_int64(stmt, 0), m_addedBytes.size()});
     if (m_progress)
-        m_progress->found.store(qint64(m_rows.size()), std::memory_order_relaxed);
+        m_progress->found.store(qint64(size()), std::memory_order_relaxed);
     const auto append = [this](const void *v, size_t n) {
         const char *p = static_cast<const char *>(v);
-        m_bytes.insert(m_bytes.end(), p, p + n);
+        m_addedBytes.insert(m_addedBytes.end(), p, p + n);
     };
     if (m_hasSub) {
         const qint64 sub = identityValue(stmt, subAt);
@@ -135,13 +160,13 @@ bool SortedRows::add(sqlite3_stmt *stmt, int subAt, int identAt, int termAt)
         switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_INTEGER: {
             const qint64 v = sqlite3_column_int64(stmt, column);
-            m_bytes.push_back(IntegerKind);
+            m_addedBytes.push_back(IntegerKind);
             append(&v, 8);
             break;
         }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(stmt, column);
-            m_bytes.push_back(RealKind);
+            m_addedBytes.push_back(RealKind);
             append(&v, 8);
             break;
         }
@@ -151,7 +176,7 @@ bool SortedRows::add(sqlite3_stmt *stmt, int subAt, int identAt, int termAt)
             const char *data = text ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, column))
                                     : static_cast<const char *>(sqlite3_column_blob(stmt, column));
             const int length = sqlite3_column_bytes(stmt, column);
-            m_bytes.push_back(text ? TextKind : BlobKind);
+            m_addedBytes.push_back(text ? TextKind : BlobKind);
             if (text && m_terms.at(t).polish) {
                 m_key.clear();
                 db::appendPolishSortKey(data, length, m_key);
@@ -166,7 +191,7 @@ bool SortedRows::add(sqlite3_stmt *stmt, int subAt, int identAt, int termAt)
             break;
         }
         default:
-            m_bytes.push_back(NullKind);
+            m_addedBytes.push_back(NullKind);
             break;
         }
     }
@@ -176,6 +201,7 @@ bool SortedRows::add(sqlite3_stmt *stmt, int subAt, int identAt, int termAt)
 bool SortedRows::sortInto(bool idsDescending, const std::atomic<bool> *cancelled, std::vector<qint64> &ids,
                           std::vector<qint64> &subs, std::vector<qint64> &idents)
 {
+    keep();
     const size_t prefix = (m_hasSub ? 8 : 0) + (m_hasIdent ? 8 : 0);
     const char *base = m_bytes.data();
     const int termCount = int(m_terms.size());
@@ -215,6 +241,8 @@ bool SortedRows::sortInto(bool idsDescending, const std::atomic<bool> *cancelled
     }
     std::vector<Row>().swap(m_rows);
     std::vector<char>().swap(m_bytes);
+    std::vector<Row>().swap(m_added);
+    std::vector<char>().swap(m_addedBytes);
     return true;
 }
 

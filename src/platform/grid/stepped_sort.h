@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -38,16 +39,25 @@ public:
     {
     }
 
-    size_t size() const { return m_rows.size(); }
-    qint64 lastId() const { return m_rows.empty() ? 0 : m_rows.back().id; }
+    // For tests: called each time the rows are moved to a larger store.
+    void setOnGrow(std::function<void()> onGrow) { m_onGrow = std::move(onGrow); }
+
+    // The rows added, those kept and the statement's since.
+    size_t size() const { return m_rows.size() + m_added.size(); }
+    qint64 lastId() const { return !m_added.empty() ? m_added.back().id : m_rows.empty() ? 0 : m_rows.back().id; }
     // The row id of row `at`, in the order the rows were added.
-    qint64 idAt(size_t at) const { return m_rows[at].id; }
+    qint64 idAt(size_t at) const { return at < m_rows.size() ? m_rows[at].id : m_added[at - m_rows.size()].id; }
     void clear();
     // Drops the rows after the first `kept`.
     void truncate(size_t kept);
     // The statement's row: its row id in column 0, its sub-identity and identity at `subAt` and
-    // `identAt` (where kept), its terms from `termAt` on. False once past the limits.
+    // `identAt` (where kept), its terms from `termAt` on. False once past the limits. The row is
+    // held apart with the others of its statement, a step's worth, until keep().
     bool add(sqlite3_stmt *stmt, int subAt, int identAt, int termAt);
+    // Joins the rows added since to those kept, once their statement has ended: what grows with
+    // every row found so far (moving them all to a larger store) is done while no read holds
+    // another user's save.
+    void keep();
     // Sorts the rows by their terms, then their row ids (going `idsDescending`) and
     // sub-identities, into the order's vectors, and lets go of the rest; false when cancelled
     // meanwhile.
@@ -61,9 +71,11 @@ private:
     size_t m_rowsLimit;
     size_t m_bytesLimit;
     KeptProgress *m_progress;
-    std::vector<Row> m_rows;
-    std::vector<char> m_bytes;
+    // The rows kept, and those added since, each with its record in its own bytes.
+    std::vector<Row> m_rows, m_added;
+    std::vector<char> m_bytes, m_addedBytes;
     QByteArray m_key;
+    std::function<void()> m_onGrow;
 };
 
 }  // namespace kv::grid

@@ -265,6 +265,52 @@ TEST_F(SteppedOrderTest, AWalksStepsCompareTheTermsOnlyToSeek)
     EXPECT_LT(compares, 1000);
 }
 
+// Another desk's save waits for a step's statement only: the rows a step found join those found
+// before, which may move them all to a larger store (a million rows, tens of megabytes, a tenth of
+// a second and more on a busy machine), once the statement has ended. Each way of taking the
+// order, another connection saving the moment its rows move, at once or not at all.
+TEST_F(SteppedOrderTest, NoReadIsOpenWhileTheRowsFoundSoFarMove)
+{
+    d.execute("CREATE TABLE u (n INTEGER NOT NULL)");
+    d.execute("INSERT INTO u (n) VALUES (0)");
+    db::Database other;
+    other.open(d.path());
+    other.setBusyTimeout(0);
+    const struct {
+        const char *name;
+        SteppedStatement statement;
+        bool whole;
+        int stepRows;
+        const char *plainOrder;
+    } cases[] = {
+        {"along the order's index", statement("t.v", false), false, 2, "t.v, t.rowid"},
+        {"whole", statement("t.v", true), true, 0, "t.v DESC, t.rowid DESC"},
+        {"along another order's index", statement("t.k", true, "t.g"), false, 2, "t.k DESC"},
+        {"in spans", statement("t.v", true), false, 2, "t.v DESC, t.rowid DESC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedOrder order(d.handle(), c.statement);
+        order.setTryWhole(c.whole);
+        order.setStepRows(c.stepRows);
+        int moves = 0, refused = 0;
+        QString refusal;
+        order.setOnGrow([&] {
+            ++moves;
+            try {
+                other.execute("UPDATE u SET n = n + 1");
+            } catch (const db::Error &e) {
+                ++refused;
+                refusal = e.message();
+            }
+        });
+        EXPECT_EQ(readAll(order),
+                  plain(QStringLiteral("SELECT t.k FROM t ORDER BY ") + QString::fromLatin1(c.plainOrder)));
+        EXPECT_GT(moves, 0);
+        EXPECT_EQ(refused, 0) << "of " << moves << ": " << qPrintable(refusal);
+    }
+}
+
 // A read cancelled before its statement runs (SQLite forgets an interrupt that comes then) that
 // would scan long without finding a row stops instead of reading on and keeping no rows.
 TEST_F(SteppedOrderTest, AReadCancelledBeforeItsFirstRowStops)
