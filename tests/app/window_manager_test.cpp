@@ -621,7 +621,9 @@ TEST_F(WindowManagerTest, ADictionaryWithATypedEntryAsksHoweverItIsClosed)
                 if (!open.isNull() && open->isVisible())
                     open->close();
             });
-            ASSERT_TRUE(waitFor([&] { return shownByManager(dictionary); }));
+            // The keys go where the user sees the input: to the dictionary once it has it.
+            ASSERT_TRUE(waitFor([&] { return shownByManager(dictionary) && QApplication::activeWindow() == &dictionary; }))
+                << seen();
             dictionary.button(QStringLiteral("cmdNowy"))->click();
             QTest::keyClicks(QApplication::focusWidget(), name);
             auto *typed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
