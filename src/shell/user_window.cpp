@@ -29,12 +29,18 @@ constexpr quint8 kSelectEvents = 46;
 constexpr quint16 kRawButtonPress = 15;
 constexpr quint16 kAllMasterDevices = 1;
 
+// The program's connection to the X server; none where it is not on X.
+xcb_connection_t *xConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 // Asks the X server for the raw button presses of the screen; returns the extension's opcode that
 // marks them, 0 where the program is not on X or the server has no such extension.
 quint8 askForRawPresses()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = xConnection();
     if (connection == nullptr)
         return 0;
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &inputExtension);
@@ -152,8 +158,7 @@ quint64 userInputs()
 
 bool userPressing()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = xConnection();
     if (connection == nullptr)
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
