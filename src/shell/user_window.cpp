@@ -1,10 +1,14 @@
 #include "shell/user_window.h"
 
+#include "shell/window_registry.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,7 +17,9 @@
 
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace kv::shell {
 
@@ -26,6 +32,7 @@ constexpr const char16_t *kName = u"userWindow";
 // which the program's own windows never see, too.
 xcb_extension_t inputExtension{"XInputExtension", 0};
 constexpr quint8 kSelectEvents = 46;
+constexpr quint16 kRawKeyPress = 13;
 constexpr quint16 kRawButtonPress = 15;
 constexpr quint16 kAllMasterDevices = 1;
 
@@ -33,11 +40,17 @@ constexpr quint16 kAllMasterDevices = 1;
 xcb_connection_t *xConnection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return x11 != nullptr && QGuiApplication::platformName() == u"xcb" ? x11->connection() : nullptr;
 }
 
-// Asks the X server for the raw button presses of the screen; returns the extension's opcode that
-// marks them, 0 where the program is not on X or the server has no such extension.
+// The root window of the connection's first screen.
+xcb_window_t xRoot(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Asks the X server for the raw key and button presses of the screen; returns the extension's
+// opcode that marks them, 0 where the program is not on X or the server has no such extension.
 quint8 askForRawPresses()
 {
     xcb_connection_t *connection = xConnection();
@@ -59,7 +72,8 @@ quint8 askForRawPresses()
             quint8 mask[4] = {};     // a bit for each kind of event, the first in the first byte
         } request;
         request.window = roots.data->root;
-        request.mask[kRawButtonPress / 8] = quint8(1u << (kRawButtonPress % 8));
+        request.mask[kRawButtonPress / 8] |= quint8(1u << (kRawButtonPress % 8));
+        request.mask[kRawKeyPress / 8] |= quint8(1u << (kRawKeyPress % 8));
         iovec parts[3];
         parts[2].iov_base = &request;
         parts[2].iov_len = sizeof request;
@@ -81,8 +95,12 @@ public:
         m_rawPresses = askForRawPresses();
         if (m_rawPresses != 0)
             qApp->installNativeEventFilter(this);
+        m_handOverTicks.setInterval(50);
+        connect(&m_handOverTicks, &QTimer::timeout, this, [this] { handOverStep(); });
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
             QWidget *active = QApplication::activeWindow();
+            if (focus != nullptr && active != nullptr)
+                QTimer::singleShot(0, this, [this] { relayToModal(); });
             if (focus == nullptr || active == nullptr || active == m_active)
                 return;
             m_before = m_active;
@@ -93,11 +111,19 @@ public:
     UserWindow(const UserWindow &) = delete;
     UserWindow &operator=(const UserWindow &) = delete;
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->spontaneous() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
             m_used = true;
             ++m_inputs;
+        }
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
+            handInputOn(*static_cast<QWidget *>(watched));
+        // A window the program opens meanwhile takes the input of its own.
+        if (event->type() == QEvent::Show && !event->spontaneous() && !m_handOver.isEmpty() && watched->isWidgetType()) {
+            const auto *shown = static_cast<QWidget *>(watched);
+            if (shown->isWindow() && (shown->windowType() == Qt::Window || shown->windowType() == Qt::Dialog))
+                endHandOver();
         }
         return false;
     }
@@ -109,9 +135,12 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_ge_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_GE_GENERIC && event->extension == m_rawPresses
-            && event->event_type == kRawButtonPress)
-            ++m_inputs;
+        if ((event->response_type & 0x7f) == XCB_GE_GENERIC && event->extension == m_rawPresses) {
+            if (event->event_type == kRawButtonPress)
+                ++m_inputs;
+            else if (event->event_type == kRawKeyPress)
+                ++m_screenKeys;
+        }
         return false;
     }
 
@@ -124,11 +153,166 @@ public:
     quint64 inputs() const { return m_inputs; }
 
 private:
+    // A modal window of the program that had the input and goes (a question answered, a dialog
+    // closed) over another modal window gives the input to that one. The window manager would give
+    // it to the window used before it, or to nothing where the window it was asked for closed
+    // first (the export's dialog right after its question), and the keys would go nowhere.
+    void handInputOn(QWidget &going)
+    {
+        if (!going.isWindow() || (going.windowType() != Qt::Window && going.windowType() != Qt::Dialog))
+            return;
+        QWindow *handle = going.windowHandle();
+        if (handle == nullptr || QGuiApplication::focusWindow() != handle || minimised())
+            return;
+        QList<QPointer<QWidget>> after = inputAfter(going);
+        if (going.windowModality() == Qt::NonModal || after.isEmpty() || after.constFirst()->windowModality() == Qt::NonModal)
+            return;
+        handOver(std::move(after));
+    }
+    // The window manager gave the input to a window a modal window blocks (a click on the main
+    // window behind the print dialog, the focus falling back to it as a question over a dialog
+    // closes): the modal window takes it, where the keys would go nowhere.
+    void relayToModal()
+    {
+        QWidget *active = QApplication::activeWindow();
+        if (active != nullptr && blockerOf(*active) != nullptr && !minimised())
+            handOver({active});
+    }
+    // The visible modal window that keeps the input from `window`, if any: not one opened over the
+    // modal window, which takes input of its own.
+    static QWidget *blockerOf(QWidget &window)
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == &window || !modal->isVisible() || modal->isMinimized())
+            return nullptr;
+        for (QWidget *owner = window.parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+            if (owner->window() == modal)
+                return nullptr;
+        }
+        bool blocked = modal->windowModality() == Qt::ApplicationModal;
+        for (QWidget *owner = modal->parentWidget(); !blocked && owner != nullptr; owner = owner->parentWidget())
+            blocked = owner->window() == &window;
+        return blocked ? modal : nullptr;
+    }
+    // The windows the program hides as the main window is minimised go with it: nothing is handed
+    // over among them.
+    static bool minimised()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible() && w->isMinimized(); });
+    }
+
+    // Hands the input to the first of the windows still shown (to the modal window over it, where
+    // one blocks it), and asks again until the window manager has given it there: the window
+    // manager handles the request after its own choice for the window that went, may have that
+    // choice arrive later, and ignores a request for a window the program closes before it is
+    // handled (a question's dialog closing at once after its "Tak"), so the windows are looked at
+    // afresh each time. Ends when the window has the input, when the user presses a key or a
+    // button anywhere, when another window of the program shows, or after a few seconds.
+    void handOver(QList<QPointer<QWidget>> to)
+    {
+        if (xConnection() == nullptr || to.isEmpty())
+            return;
+        m_handOver = std::move(to);
+        m_handOverInputs = m_inputs + m_screenKeys;
+        m_handOverClock.start();
+        m_asked.clear();
+        if (!m_handOverTicks.isActive())
+            m_handOverTicks.start();
+        QTimer::singleShot(0, this, [this] { handOverStep(); });
+    }
+    void endHandOver()
+    {
+        m_handOver.clear();
+        m_handOverTicks.stop();
+    }
+    void handOverStep()
+    {
+        if (m_handOver.isEmpty())
+            return endHandOver();
+        if (m_inputs + m_screenKeys != m_handOverInputs || m_handOverClock.elapsed() > 5000 || minimised())
+            return endHandOver();
+        QWidget *target = nullptr;
+        for (const QPointer<QWidget> &w : std::as_const(m_handOver)) {
+            if (!w.isNull() && w->isVisible() && !w->isMinimized()) {
+                target = w.data();
+                break;
+            }
+        }
+        if (target == nullptr)
+            return endHandOver();
+        if (QWidget *modal = blockerOf(*target))
+            target = modal;
+        const bool focused = QApplication::activeWindow() == target;
+        if (focused && managerActive().value_or(target->winId()) == target->winId())
+            return endHandOver();
+        // The window manager is given time to answer before it is asked again.
+        if (m_asked != target || m_askClock.elapsed() > 300) {
+            // The window has the keyboard, and the window manager, which lost track of it while
+            // the input moved, still has it nowhere or elsewhere after the request: a request
+            // for the window that has the keyboard moves nothing and tells the window manager
+            // nothing, so the keyboard goes to the screen for that moment and the request
+            // brings it back.
+            if (focused && m_asked == target)
+                xcb_set_input_focus(xConnection(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                    XCB_CURRENT_TIME);
+            ask(*target);
+            m_asked = target;
+            m_askClock.start();
+        }
+    }
+    // The window the window manager has given the input to, as it tells on the root window;
+    // nothing where no window manager tells it.
+    static std::optional<WId> managerActive()
+    {
+        xcb_connection_t *x = xConnection();
+        auto *reply = xcb_get_property_reply(
+            x, xcb_get_property(x, 0, xRoot(x), activeWindowAtom(x), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        std::optional<WId> active;
+        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            active = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+        std::free(reply);
+        return active;
+    }
+    void ask(QWidget &next)
+    {
+        xcb_connection_t *x = xConnection();
+        if (x == nullptr || next.windowHandle() == nullptr)
+            return;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(next.winId());
+        message.type = activeWindowAtom(x);
+        message.data.data32[0] = 2;  // asked by the user
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x, 0, xRoot(x), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(x);
+    }
+    static xcb_atom_t activeWindowAtom(xcb_connection_t *x)
+    {
+        static const char name[] = "_NET_ACTIVE_WINDOW";
+        auto *reply = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
     QPointer<QWidget> m_active;
     QPointer<QWidget> m_before;
     bool m_used = false;
     quint64 m_inputs = 0;
+    // Keys pressed anywhere on the screen (Alt+Tab to another program, which the window manager
+    // takes and the program's windows never see, too).
+    quint64 m_screenKeys = 0;
     quint8 m_rawPresses = 0;
+    QList<QPointer<QWidget>> m_handOver;
+    quint64 m_handOverInputs = 0;
+    QElapsedTimer m_handOverClock;
+    QTimer m_handOverTicks;
+    QPointer<QWidget> m_asked;
+    QElapsedTimer m_askClock;
 };
 
 UserWindow *follower()
@@ -161,8 +345,8 @@ bool userPressing()
     xcb_connection_t *connection = xConnection();
     if (connection == nullptr)
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_query_pointer_reply_t *pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    xcb_query_pointer_reply_t *pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, xRoot(connection)), nullptr);
     const quint16 buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
     const bool held = pointer != nullptr && (pointer->mask & buttons) != 0;
     std::free(pointer);

@@ -344,6 +344,16 @@ void BringBack(QWidget &window)
     back.constLast()->activateWindow();
 }
 
+QList<QPointer<QWidget>> inputAfter(QWidget &going)
+{
+    QList<QPointer<QWidget>> after;
+    if (isSteppedAside(going))
+        return after;
+    for (QWidget *next = worksFor(going); next != nullptr && next != &going && after.size() < 16; next = worksFor(*next))
+        after << next;
+    return after;
+}
+
 QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible)
 {
     QList<QPointer<QWidget>> changed;

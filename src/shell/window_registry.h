@@ -178,6 +178,11 @@ void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare = nullptr);
 // them, in front of it.
 void BringBack(QWidget &window);
 
+// The windows the input goes back to as the window `going` closes, nearest first: those it works
+// for (the window a picker hands its choice to, the window that owns it, and so on); the first of
+// them still shown takes it. None for a window stepping aside for a list.
+QList<QPointer<QWidget>> inputAfter(QWidget &going);
+
 // Shows or hides every loaded window whose name contains the text; returns those it showed or hid.
 QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
 

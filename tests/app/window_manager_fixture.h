@@ -12,6 +12,7 @@
 #include "core/login_dialogs.h"
 #include "core/progress_window.h"
 #include "dictionaries/dictionary_window.h"
+#include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"
@@ -21,6 +22,7 @@
 #include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
+#include "reports/rapexport.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
 #include "scheduler/calendar/kartetr.h"
@@ -46,6 +48,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWindow>
@@ -200,6 +203,14 @@ public:
         const std::vector<quint32> active = property(m_root, atom("_NET_ACTIVE_WINDOW"));
         return active.empty() ? 0 : active.front();
     }
+    // The window the X server gives the keyboard to, whatever the window manager tells.
+    quint32 keyboard()
+    {
+        auto *reply = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const quint32 found = reply ? reply->focus : 0;
+        std::free(reply);
+        return found;
+    }
     // A window of another program, shown on the screen: one the user goes to and comes back from.
     quint32 otherProgram()
     {
@@ -228,6 +239,14 @@ public:
         xcb_flush(m_connection);
     }
     void altTab() { withAlt(0xff09); }
+    // A key pressed and let go as the user types it, to whichever window has the keyboard.
+    void key(xcb_keysym_t symbol)
+    {
+        const xcb_keycode_t pressed = keycode(symbol);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
     void altF4() { withAlt(0xffc1); }
     // A key pressed and let go on the keyboard: it goes to the window that has the input on the
     // server, whichever window the program takes for its active one.

@@ -664,4 +664,83 @@ TEST_F(WindowManagerTest, ADictionaryWithATypedEntryAsksHoweverItIsClosed)
     editor->close();
 }
 }  // namespace
+
+// After the export's question over a missing folder or a file on the disk, answered "Tak", the
+// print dialog takes the input back once the file is written, and keeps it through a click on the
+// main window behind it: Esc closes it.
+TEST_F(WindowManagerTest, ThePrintDialogKeepsTheInputAfterTheExportsQuestion)
+{
+    ui::QtDialogService boxes;
+    program.reset();
+    session.dialogs = &boxes;
+    program = std::make_unique<app::Program>(session);
+    startShown();
+    database().execute(QStringLiteral("INSERT INTO swkon (Indgko, nazwa, Indoso, Datazap) SELECT MIN(Indgko), "
+                                      "'Hurtownia Papieru', 'AD', CURRENT_TIMESTAMP FROM swgko"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile existing(folder.filePath(QStringLiteral("stary.pdf")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    struct Case {
+        const char *name;
+        QString file;
+        QString question;
+    };
+    const Case cases[] = {
+        {"a folder to make", folder.filePath(QStringLiteral("nowy/raport.pdf")),
+         QStringLiteral("Folder: ") + folder.filePath(QStringLiteral("nowy")) + QStringLiteral(" nie istnieje. Utworzyć nowy folder?")},
+        {"a file to replace", existing.fileName(),
+         QStringLiteral("Plik: ") + existing.fileName() + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reports::rapPrint *print = contractorsPrint();
+        ASSERT_NE(print, nullptr);
+        ASSERT_TRUE(waitFor([&] { return shownByManager(*print); }));
+        ASSERT_GT(print->lstSzablon->ListCount(), 0);
+        print->lstSzablon->setListIndex(0);
+        const QPointer<reports::rapPrint> open(print);
+        QStringList asked;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || asked.contains(box->text()))
+                return;
+            asked << box->text();
+            if (!waitFor([&] { return shownByManager(*box); }))
+                return;
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == u"&Tak")
+                    button->click();
+            }
+        });
+        answer.start();
+        whenModal<reports::rapExport>([&](reports::rapExport &exporting) {
+            ASSERT_TRUE(waitFor([&] { return shownByManager(exporting); }));
+            exporting.txtPlik->setText(c.file);
+            exporting.cmdOK->click();
+        });
+        print->cmdExport->click();
+        answer.stop();
+        EXPECT_EQ(str(asked.join(u'|')), str(c.question));
+        EXPECT_TRUE(QFileInfo(c.file).size() > 0) << "no file written";
+        ASSERT_TRUE(open);
+        const auto hasInput = [&] { return QApplication::activeWindow() == print && x.focused() == quint32(print->winId()); };
+        EXPECT_TRUE(waitFor(hasInput)) << seen() << ", the window manager's input with " << x.focused();
+        ASSERT_TRUE(x.settle());
+        const std::optional<QPoint> free = freePoint(window(), *print);
+        ASSERT_TRUE(free.has_value());
+        x.click(*free);
+        ASSERT_TRUE(x.settle());
+        EXPECT_TRUE(waitFor(hasInput)) << "after the click: " << seen() << ", the window manager's input with " << x.focused();
+        x.key(0xff1b);  // Esc
+        EXPECT_TRUE(waitFor([&open] { return open.isNull() || !open->isVisible(); })) << "Esc went nowhere; " << seen();
+        if (open)
+            open->close();
+        ASSERT_TRUE(waitFor([&open] { return open.isNull(); }));
+    }
+}
+
 }  // namespace kv::app
