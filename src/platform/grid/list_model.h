@@ -153,6 +153,8 @@ public:
     qint64 keptRows() const { return m_kept ? qint64(m_keptRows.size()) : -1; }
     // For tests: where the count thread waits before it reads.
     void setCountGate(db::BackgroundRow::Gate gate) { m_exactCount.setGate(std::move(gate)); }
+    // For tests: where the thread that reads the list whole waits before it reads.
+    void setKeptGate(db::BackgroundRow::Gate gate) { m_keptReader.setGate(std::move(gate)); }
     // For tests: the counts in the background read in spans of `rowIds` row ids (db::BackgroundRow::setSpans).
     void setCountSpans(qint64 rowIds, db::BackgroundRow::Between between)
     {

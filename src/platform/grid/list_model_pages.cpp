@@ -410,6 +410,9 @@ const ListModel::Page &ListModel::readPage(int index) const
         // The page gave way to the read whole, to be waited for once its statement has let go of
         // the file.
         bool yielded = false;
+        // The read whole's steps ended when last looked at, and when they last moved.
+        qint64 keptSteps = -1;
+        std::chrono::steady_clock::time_point keptMoved;
         Race(ListModel *m, sqlite3 *h, const int *r) : model(m), handle(h), rows(r)
         {
             if (handle)
@@ -446,13 +449,25 @@ const ListModel::Page &ListModel::readPage(int index) const
             KeptRead &read = *model->m_keptRead;
             if (read.done.load(std::memory_order_acquire))
                 return 1;
-            // Once a scan of the table has seen an eighth of it, and its rows found so far promise
+            // The read whole waits for another user's save, which waits for this statement: it gives
+            // way once the read's steps have stopped coming for two steps' time, so that the save
+            // waits no longer than that (it waited for the whole walk, half a second and more).
+            const qint64 keptSteps = read.progress.steps.load(std::memory_order_relaxed);
+            const auto now = std::chrono::steady_clock::now();
+            if (keptSteps != race->keptSteps) {
+                race->keptSteps = keptSteps;
+                race->keptMoved = now;
+            } else if (now - race->keptMoved > std::chrono::milliseconds(2 * kStepMs)) {
+                race->yielded = true;
+                return 1;
+            }
+            // Once a scan of the table has seen a sixteenth of it, and its rows found so far promise
             // fewer than two pages in all, this walk would go through most of the list: it gives the
             // processor to the scan and waits for it (not here: other users' saves would wait for
             // this statement meanwhile).
             const qint64 scanned = read.progress.scanned.load(std::memory_order_relaxed);
             const qint64 found = read.progress.found.load(std::memory_order_relaxed);
-            if (scanned < model->m_count / 8 || found * model->m_count >= 2 * qint64(model->m_pageSize) * scanned)
+            if (scanned < model->m_count / 16 || found * model->m_count >= 2 * qint64(model->m_pageSize) * scanned)
                 return 0;
             race->yielded = true;
             return 1;

@@ -587,13 +587,13 @@ bool SteppedOrder::spanStep()
     const Clock::time_point start = Clock::now();
     // A span of one row id is read whatever it takes; a step otherwise ends after the rows of a
     // row id once its time has passed (or, in tests, once it has its rows). A span without such a
-    // row (a filter that leaves few) runs on to three times its time, as a walk's step does, rather
-    // than being stopped with nothing to go on from: its rows would all be read again, a quarter
-    // of them at a time, on a busy machine for every span.
+    // row (a filter that leaves few) runs on to twice its time rather than being stopped with
+    // nothing to go on from (its rows would all be read again, a quarter of them at a time), and
+    // no longer: another user's save waits for it.
     bool cut = false;
     int rc;
     {
-        const Watch watch(m_handle, m_cancelled, nullptr, m_spanWidth > 1 ? std::optional(start + 3 * kStep) : std::nullopt);
+        const Watch watch(m_handle, m_cancelled, nullptr, m_spanWidth > 1 ? std::optional(start + 2 * kStep) : std::nullopt);
         qint64 lastId = 0;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             const qint64 id = sqlite3_column_int64(stmt.get(), 0);
@@ -819,6 +819,8 @@ KeptOrder readKeptOrder(sqlite3 *handle, const SteppedStatement &statement, cons
         order.setRowIdsOnly();
         order.setStepRows(stepRows);
         while (order.step()) {
+            if (progress)
+                progress->steps.fetch_add(1, std::memory_order_relaxed);
         }
         if (steps)
             *steps = order.statementsRun();

@@ -102,10 +102,12 @@ struct KeptTerm {
 std::optional<KeptTerm> keptTerm(sqlite3 *handle, const QString &expression, bool descending);
 
 // How far a read has come, for another thread to see while it reads: the rows of the first table
-// its steps have passed so far, and the rows it has found.
+// its steps have passed so far, the rows it has found, and the steps it has ended (a read whose
+// steps stop coming waits for another user's save, which waits for every other reader).
 struct KeptProgress {
     std::atomic<qint64> scanned{0};
     std::atomic<qint64> found{0};
+    std::atomic<qint64> steps{0};
 };
 
 // How long one statement of the read may run: another user's save waits as long, and the next
