@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "purchase_document.h"
+#include "table_saver.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_save.h"
 #include "schema/schema.h"
@@ -79,29 +80,6 @@ inline registers::ZakSaveContext purchaseSaveContext(db::Database &d, ui::Dialog
     ctx.now = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
     return ctx;
 }
-
-// The other desk's wait for another connection's lock, as the program waits (it looks again every
-// half millisecond and gives up after the busy timeout), with the time it waited summed: what of a
-// save's time another connection's lock took, told apart from the disk's and the machine's.
-struct TimedLockWait {
-    int timeoutMs = 5000;
-    std::chrono::steady_clock::time_point since;
-    qint64 waitedUs = 0;
-
-    static int waitOnce(void *w, int tries)
-    {
-        auto *wait = static_cast<TimedLockWait *>(w);
-        const auto now = std::chrono::steady_clock::now();
-        if (tries == 0)
-            wait->since = now;
-        if (now - wait->since >= std::chrono::milliseconds(wait->timeoutMs))
-            return 0;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-        wait->waitedUs +=
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - now).count();
-        return 1;
-    }
-};
 
 // The other desk pauses its saves from SIGUSR1 to SIGUSR2 (see OtherDesk::pauseSaves).
 inline volatile std::sig_atomic_t g_savesPaused = 0;

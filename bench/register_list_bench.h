@@ -13,10 +13,13 @@
 // "window" (the window opened and its header clicks), "orders" (every order), "sorted" (only the
 // orders no index gives), "month" (one month only, with "orders" or "sorted"), "memory" (every
 // page shown) and "filters". KV_BENCH_TRACE prints every statement the model runs for a filter,
-// with its time as SQLite gives it.
+// with its time as SQLite gives it; KV_BENCH_SAVER=<ms> has another connection save every that
+// many milliseconds while the filters run, and prints how long its saves waited for the model's
+// reads.
 
 #include "event_loop_bench.h"
 #include "page_bench.h"
+#include "table_saver.h"
 
 #include "lists/saved_filter.h"
 #include "platform/db/database.h"
@@ -34,9 +37,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -582,6 +588,9 @@ inline void runFilters(db::Database &d, const PlainList &plain, const QString &d
     std::printf("  filters on every month, order \"%s\"\n", qPrintable(defaultOrder.trimmed()));
     // KV_BENCH_CASE=<part of a case's name> runs only the cases it names.
     const QString only = QString::fromLocal8Bit(qgetenv("KV_BENCH_CASE"));
+    std::unique_ptr<TableSaver> saver;
+    if (qEnvironmentVariableIntValue("KV_BENCH_SAVER") > 0)
+        saver = std::make_unique<TableSaver>(d.path(), qEnvironmentVariableIntValue("KV_BENCH_SAVER"));
     for (const FilterCase &fc : cases) {
         if (!only.isEmpty() && !QString::fromUtf8(fc.name).contains(only))
             continue;
@@ -634,6 +643,8 @@ inline void runFilters(db::Database &d, const PlainList &plain, const QString &d
         std::vector<double> page, screen, counted, total, pauses, rawCount;
         std::vector<std::vector<double>> raw(size_t(firsts.size()));
         qint64 rawRows = 0, listed = 0;
+        // The other connection's saves that started while the model read.
+        std::vector<TableSaver::Save> saves;
         const int runs = 7;
         for (int i = 0; i < runs; ++i) {
             const auto plainSide = [&] {
@@ -643,6 +654,9 @@ inline void runFilters(db::Database &d, const PlainList &plain, const QString &d
             };
             if (i % 2)
                 plainSide();
+            if (saver)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the saves the plain side held end
+            const auto modelFrom = std::chrono::steady_clock::now();
             QElapsedTimer all;
             all.start();
             page.push_back(elapsedMs([&] { model.setQuery(q); }));
@@ -652,6 +666,14 @@ inline void runFilters(db::Database &d, const PlainList &plain, const QString &d
             pauses.push_back(run.longestPauseMs);
             total.push_back(double(all.nsecsElapsed()) / 1e6);
             listed = model.totalCount();
+            if (saver) {
+                // The saves that waited for the model's last read have ended by then.
+                const auto modelTo = std::chrono::steady_clock::now();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                for (const TableSaver::Save &s : saver->during(modelFrom, modelTo))
+                    if (s.start >= modelFrom)
+                        saves.push_back(s);
+            }
             if (i % 2 == 0)
                 plainSide();
         }
@@ -670,6 +692,20 @@ inline void runFilters(db::Database &d, const PlainList &plain, const QString &d
                     "%8.3f ms (%lld); ratio in all to plain page and count %.2f; event loop paused at most %.1f ms%s\n",
                     "", "", median(counted), median(total), median(rawCount), static_cast<long long>(rawRows),
                     median(total) / (best + median(rawCount)), median(pauses), listed == rawRows ? "" : "  DIFFERENT COUNTS");
+        if (saver) {
+            std::vector<double> ms;
+            double longestLock = 0;
+            int failed = 0;
+            for (const TableSaver::Save &s : saves) {
+                ms.push_back(s.ms);
+                longestLock = std::max(longestLock, s.lockMs);
+                failed += s.saved ? 0 : 1;
+            }
+            std::printf("    %-34s %8s       another connection's saves meanwhile: %zu, median %.1f ms, longest %.1f ms, "
+                        "%d failed, lock %.1f ms at most\n",
+                        "", "", ms.size(), ms.empty() ? 0.0 : median(ms), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
+                        failed, longestLock);
+        }
         for (sqlite3_stmt *stmt : firsts)
             sqlite3_finalize(stmt);
         sqlite3_finalize(count);
