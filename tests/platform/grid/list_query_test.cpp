@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace kv::grid {
 namespace {
@@ -385,23 +387,35 @@ TEST_F(ListPaging, ASortedListKeepsItsRowsWhileAnotherDeskSaves)
 
 // A long list of a filter in an order no index gives is kept before its first page too: no
 // statement sorts the whole list for the first page (which raced the rows read whole while every
-// other user's save waited for it), and the pages list the rows of the plain ORDER BY.
+// other user's save waited for it), and the pages list the rows of the plain ORDER BY. So whether
+// the kept order's whole read ends within its step or, on a busy machine, runs past it and the
+// order is taken from spans of row ids instead: the whole read is held past its step here.
 TEST_F(ListPaging, AFilteredListInAnOrderNoIndexGivesIsKeptBeforeItsFirstPage)
 {
     ListQuery q = query("2 ASC");
     q.joinsKeepRows = true;
     q.conditions << Condition{"kvkor.Wartosc <> ?", {50000}};
-    ListModel model(d);
-    model.setPageSize(3);
-    model.setCountLaterFrom(1);
-    const test::StatementLog log(d);
-    model.setQuery(q);
-    EXPECT_EQ(model.keptRows(), model.rowCount());
-    EXPECT_EQ(log.matching("ORDER BY", false), QStringList());
-    QStringList rows;
-    for (int row = 0; row < model.rowCount(); ++row)
-        rows << model.value(row, 0).toString();
-    EXPECT_EQ(rows, wholeList(q));
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "the whole read past its step" : "the whole read as it comes");
+        ListModel model(d);
+        model.setPageSize(3);
+        model.setCountLaterFrom(1);
+        test::StatementLog log(d);
+        if (late)
+            log.before("^SELECT kvkor\\.rowid\\b.* \\+kvkor\\.rowid <= ",
+                       [] { std::this_thread::sleep_for(std::chrono::milliseconds(3 * kStepMs)); });
+        model.setQuery(q);
+        EXPECT_EQ(model.keptRows(), model.rowCount());
+        EXPECT_EQ(log.sorting(), QStringList());
+        if (late) {
+            EXPECT_FALSE(log.matching("kvkor\\.rowid > [0-9]+ AND kvkor\\.rowid <= [0-9]+", false).isEmpty())
+                << "the order not taken from spans";
+        }
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows << model.value(row, 0).toString();
+        EXPECT_EQ(rows, wholeList(q));
+    }
 }
 
 // A sorted list of a long register keeps its order along the index of its own order, in steps,
