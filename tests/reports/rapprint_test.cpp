@@ -663,10 +663,14 @@ public:
         m_db.open(path);
         m_db.setBusyTimeout(0);
     }
+    // A save that changes the status's name back and forth: one that lengthened it would be
+    // refused for the field's length after as many saves as a slow preview gives it time for.
     void beginSave()
     {
         m_db.beginTrans();
-        m_db.execute(QStringLiteral("UPDATE swstt SET nazwa = nazwa || '.' WHERE Indstt = 1"));
+        m_db.execute(QStringLiteral(
+            "UPDATE swstt SET nazwa = CASE WHEN nazwa LIKE '%.' THEN substr(nazwa, 1, length(nazwa) - 1) "
+            "ELSE nazwa || '.' END WHERE Indstt = 1"));
     }
     bool saving() const { return m_db.transactionDepth() > 0; }
     // Commits the save begun, or makes a whole one; false when a read of another desk stopped it.
@@ -677,14 +681,18 @@ public:
                 beginSave();
             m_db.commitTrans();
             return true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             m_db.rollback();
+            m_refused = QString::fromUtf8(e.what());
             return false;
         }
     }
+    // Why the last save refused was refused.
+    QString refused() const { return m_refused; }
 
 private:
     db::Database m_db;
+    QString m_refused;
 };
 
 // The print's reads and stores where another desk saves at the same time: every box shown and
@@ -833,7 +841,7 @@ TEST_F(PrintRunTest, APreviewReadsItsRowsInStepsAndAnotherDeskSavesBetweenThem)
     EXPECT_GT(runs.count, 4);
     EXPECT_LT(runs.most, notes);
     EXPECT_GT(saved, 0);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(failed, 0) << desk.refused().toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 
