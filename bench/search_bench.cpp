@@ -6,13 +6,14 @@
 //       contractor list and the correspondence list, each at 10,000, 30,000 and 100,000 rows
 //       (KV_BENCH_ROWS, e.g. "10000,30000"), in the list's own order and after a click on the
 //       header "Treść", "Nazwa kontrahenta" (an index's order) or "Dotyczy" (no index's):
-//       the click (the list read again in that order) and the search (its time and the processor
-//       time it took); then at the largest size the same while another process saves a purchase
+//       the click (the list read again in that order, and the longest the event loop stood still
+//       meanwhile) and the search (its time and the processor time it took); then at the largest size the same while another process saves a purchase
 //       document every 20 ms (bench/other_desk.h), with the saves each search met (median,
 //       longest, failed). KV_BENCH_ROUNDS=n searches n times at each size, the cases in turn, and
 //       prints the median of each; KV_BENCH_CASE=<part of a case's name> runs only the cases it
 //       names; KV_BENCH_SAVER=0 leaves out the part with the other desk.
 #include "contractors/contractor_store.h"
+#include "event_loop_bench.h"
 #include "lists/grid_search.h"
 #include "other_desk.h"
 #include "platform/db/database.h"
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -158,18 +160,27 @@ double threadMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The click (setQuery in the order) and the search over every column, on `d`; the search's part.
-// `searchCpuMs` is the processor time the search took on this thread, which a busy machine moves
-// less than the time on the clock.
-bench::Part searchOnce(db::Database &d, const Search &s, double &clickMs, double &searchMs, double &searchCpuMs, qint64 &examined)
+// The click (setQuery in the order, from the event loop, until the list has its first page and
+// neither its order nor its count is still being read) and the search over every column, on `d`;
+// the search's part. `clickPauseMs` is the longest the event loop stood still meanwhile (what a
+// window would not have answered); `searchCpuMs` is the processor time the search took on this
+// thread, which a busy machine moves less than the time on the clock.
+bench::Part searchOnce(db::Database &d, const Search &s, double &clickMs, double &clickPauseMs, double &searchMs,
+                       double &searchCpuMs, qint64 &examined)
 {
     grid::ListModel model(d);
     QElapsedTimer timer;
     bench::Part part{s.name, bench::steadyUs(), 0};
+    bool clicked = false;
+    QTimer::singleShot(0, &model, [&] {
+        model.setQuery(s.query);
+        clicked = true;
+    });
+    const bench::LoopRun click =
+        bench::runLoopUntil([&] { return clicked && !model.orderPending() && !model.countPending(); });
+    clickMs = click.ms;
+    clickPauseMs = click.longestPauseMs;
     timer.start();
-    model.setQuery(s.query);
-    clickMs = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
     const double cpu = threadMs();
     examined = 0;
     lists::searchRows(model, 0, everyColumn(s.query), kNothing, [&examined](const QVariantList &) {
@@ -235,30 +246,34 @@ int listSearches(const char *program, const QString &folder)
         std::printf("%d notes, contractors and entries%s:\n", rows,
                     rounds > 1 ? qPrintable(QStringLiteral(", the median of %1 rounds").arg(rounds)) : "");
         const std::vector<Search> all = searches();
-        std::vector<std::vector<double>> clicks(all.size()), times(all.size()), cpus(all.size());
+        std::vector<std::vector<double>> clicks(all.size()), pauses(all.size()), times(all.size()), cpus(all.size());
         std::vector<qint64> examined(all.size());
         for (int round = 0; round < rounds; ++round) {
             for (size_t i = 0; i < all.size(); ++i) {
-                double click = 0, search = 0, cpu = 0;
-                searchOnce(d, all[i], click, search, cpu, examined[i]);
+                double click = 0, pause = 0, search = 0, cpu = 0;
+                searchOnce(d, all[i], click, pause, search, cpu, examined[i]);
                 clicks[i].push_back(click);
+                pauses[i].push_back(pause);
                 times[i].push_back(search);
                 cpus[i].push_back(cpu);
             }
         }
         double own = 0, ownCpu = 0;
         for (size_t i = 0; i < all.size(); ++i) {
-            const double click = median(clicks[i]), search = median(times[i]), cpu = median(cpus[i]);
+            const double click = median(clicks[i]), pause = median(pauses[i]), search = median(times[i]),
+                         cpu = median(cpus[i]);
             const bool ownOrder = std::strstr(all[i].name, "own order") != nullptr;
             if (ownOrder) {
                 own = search;
                 ownCpu = cpu;
             }
-            std::printf("    %-44s click %8.1f ms, search %9.1f ms, processor %9.1f ms (%lld rows)%s\n", all[i].name, click, search, cpu,
-                        static_cast<long long>(examined[i]),
-                        ownOrder || own <= 0 || ownCpu <= 0
-                            ? ""
-                            : qPrintable(QStringLiteral(", %1x its own order (processor %2x)").arg(search / own, 0, 'f', 2).arg(cpu / ownCpu, 0, 'f', 2)));
+            std::printf(
+                "    %-44s click %8.1f ms (pause %6.1f ms), search %9.1f ms, processor %9.1f ms (%lld rows)%s\n",
+                all[i].name, click, pause, search, cpu, static_cast<long long>(examined[i]),
+                ownOrder || own <= 0 || ownCpu <= 0 ? ""
+                                                    : qPrintable(QStringLiteral(", %1x its own order (processor %2x)")
+                                                                     .arg(search / own, 0, 'f', 2)
+                                                                     .arg(cpu / ownCpu, 0, 'f', 2)));
         }
     }
     if (qEnvironmentVariableIsSet("KV_BENCH_SAVER") && qEnvironmentVariableIntValue("KV_BENCH_SAVER") == 0)
@@ -271,9 +286,9 @@ int listSearches(const char *program, const QString &folder)
     bench::idleFor(500);
     std::vector<bench::Part> parts;
     for (const Search &s : searches()) {
-        double click = 0, search = 0, cpu = 0;
+        double click = 0, pause = 0, search = 0, cpu = 0;
         qint64 examined = 0;
-        parts.push_back(searchOnce(d, s, click, search, cpu, examined));
+        parts.push_back(searchOnce(d, s, click, pause, search, cpu, examined));
         bench::idleFor(300);
     }
     const std::vector<bench::Save> saves = other.stop();
