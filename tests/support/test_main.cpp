@@ -1,5 +1,5 @@
-// The main of every test program: a QApplication on the offscreen platform and XDG folders in
-// a temporary directory of the run.
+// The main of every test program: a QApplication on the offscreen platform, XDG folders in a
+// temporary directory of the run, and no session bus.
 #include "test_dirs.h"
 
 #include <QApplication>
@@ -29,6 +29,12 @@ int main(int argc, char **argv)
         setenv(name, dir.constData(), 1);
     }
     setenv("HOME", root.constData(), 1);
+    // No session bus: Qt's accessibility and theme ask for one, and without an address libdbus
+    // forks from Qt's bus thread to run dbus-launch and keeps the buffer it read the answer into
+    // (a leak LeakSanitizer reports, while that thread may still be at it as the program ends).
+    // A bus that is not there is given up at once; no program under test needs one.
+    const QByteArray bus = "unix:path=" + root + "/no-session-bus";
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
