@@ -488,14 +488,11 @@ protected:
         }
         return std::nullopt;
     }
-    // The window becomes the active one soon: the window manager answers at once.
+    // The window becomes the active one once the window manager has answered, however busy the
+    // machine.
     static bool activeSoon(const QWidget *window)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (QApplication::activeWindow() != window && clock.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return QApplication::activeWindow() == window;
+        return waitFor([window] { return QApplication::activeWindow() == window; });
     }
 
     // The window stands where it stood, its frame and all, once the window manager placed it.

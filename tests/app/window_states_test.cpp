@@ -80,10 +80,7 @@ protected:
                 ASSERT_TRUE(x.settle());
                 step([this, kept, before, finish] {
                     // The window manager's and the program's answers may take a moment.
-                    QElapsedTimer clock;
-                    clock.start();
-                    while (!(x.settle() && seen() == *before) && clock.elapsed() < 3000)
-                        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    EXPECT_TRUE(waitFor([this, before] { return x.settle() && seen() == *before; }));
                     EXPECT_EQ(seen(), *before);
                     finish();
                     m_awayDone = true;
@@ -570,10 +567,7 @@ TEST_F(WindowStatesTest, TheReminderComesBackWithoutTakingTheInput)
                      [&minimised](Qt::WindowState state) { minimised = minimised || state == Qt::WindowMinimized; });
     x.minimise(*reminder);
     ASSERT_TRUE(waitFor([&] { return minimised && shownByManager(*reminder) && !reminder->isMinimized(); }));
-    QElapsedTimer clock;
-    clock.start();
-    while (!(x.settle() && seen() == before) && clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(waitFor([&] { return x.settle() && seen() == before; }));
     EXPECT_EQ(seen(), before);
     reminder->close();
     dialogs.queue(ui::Button::No);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -343,8 +344,11 @@ TEST_F(RichBoxTest, FontBoxesApplyAChoiceOrATypedSizeOnEnter)
     // (the editable combo itself, not its line edit).
     box.show();
     box.activateWindow();
-    for (int i = 0; i < 100 && QApplication::activeWindow() != &box; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != &box && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(QApplication::activeWindow(), &box);
     const auto enterInSizeBox = [this] {
         box.cmbFontSize->setFocus();
         ASSERT_NE(QApplication::focusWidget(), nullptr);

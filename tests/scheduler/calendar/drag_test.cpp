@@ -86,18 +86,29 @@ void dragAlong(const QList<QPoint> &path)
     std::thread pointer([&path, &done, &taken] {
         xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        // Sends the event and waits until the program has taken it in (a move to where the
-        // pointer already is gives none: the wait ends after a bound).
-        const auto send = [c, &taken](uint8_t kind, uint8_t detail, xcb_window_t window, const QPoint &p) {
+        // Where the pointer is: a move there gives the program no event to wait for.
+        QPoint pointerAt;
+        if (xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr)) {
+            pointerAt = QPoint(r->root_x, r->root_y);
+            std::free(r);
+        }
+        // Sends the event and waits until the program has taken it in, however busy the machine.
+        const auto send = [c, &taken](uint8_t kind, uint8_t detail, xcb_window_t window, const QPoint &p,
+                                      bool answered) {
             const int before = taken.count.load();
             xcb_test_fake_input(c, kind, detail, XCB_CURRENT_TIME, window, qint16(p.x()), qint16(p.y()), 0);
             std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (taken.count.load() == before && std::chrono::steady_clock::now() < limit)
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (answered && taken.count.load() == before && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
-        const auto move = [&send, root](const QPoint &p) { send(XCB_MOTION_NOTIFY, 0, root, p); };
-        const auto button = [&send](bool down) { send(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_NONE, {}); };
+        const auto move = [&send, &pointerAt, root](const QPoint &p) {
+            send(XCB_MOTION_NOTIFY, 0, root, p, p != pointerAt);
+            pointerAt = p;
+        };
+        const auto button = [&send](bool down) {
+            send(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_NONE, {}, true);
+        };
         move(path.first());
         button(true);
         QPoint at = path.first();
@@ -123,7 +134,7 @@ void dragAlong(const QList<QPoint> &path)
             QCoreApplication::processEvents();
             return QGuiApplication::mouseButtons() == Qt::NoButton;
         },
-        5000));
+        30000));
 }
 
 class CalendarDragTest : public CalendarWindowsTest {
