@@ -129,6 +129,11 @@ public:
             xcb_connection_t *own = program->connection();
             std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
         }
+        // Twice: what the first pass takes in from the server (a close asked by the window
+        // manager, an activation) is queued as the window system's event and handed to its window
+        // in the next pass. Left queued, a close asked of a window a modal one blocks would reach
+        // it once the modal one is gone, and close it.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return true;
     }
