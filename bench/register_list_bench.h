@@ -55,6 +55,10 @@ inline bool benchPart(const char *name)
     return parts.isEmpty() || parts.split(',').contains(QByteArray(name));
 }
 
+// The database named by KV_BENCH_DB, one a register list benchmark generated before and kept
+// (KV_BENCH_KEEP); empty when none is named.
+inline QString reusedDatabase() { return qEnvironmentVariable("KV_BENCH_DB"); }
+
 // The hand-written statement of one register's list: the columns the screen shows, the tables,
 // the register (and the month) as bound conditions.
 struct PlainList {

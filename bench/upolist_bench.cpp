@@ -69,15 +69,21 @@ int main(int argc, char **argv)
                                 : QDir::tempPath() + QStringLiteral("/kvupolist-XXXXXX"));
     // KV_BENCH_KEEP leaves the generated database in the folder.
     temp.setAutoRemove(!qEnvironmentVariableIsSet("KV_BENCH_KEEP"));
-    const QString path = temp.filePath(QStringLiteral("dokumenty.kvb"));
-    schema::createDatabase(path);
+    // KV_BENCH_DB names a database generated before (kept by KV_BENCH_KEEP): it is read instead
+    // of a new one, so that two builds are timed on the same file.
+    const QString reused = bench::reusedDatabase();
+    const QString path = reused.isEmpty() ? temp.filePath(QStringLiteral("dokumenty.kvb")) : reused;
+    if (reused.isEmpty())
+        schema::createDatabase(path);
     db::Database d;
     d.open(path);
     QElapsedTimer timer;
     timer.start();
-    generate(d, rows);
+    if (reused.isEmpty()) {
+        generate(d, rows);
+        d.execute(QStringLiteral("ANALYZE"));
+    }
     const double generateS = double(timer.nsecsElapsed()) / 1e9;
-    d.execute(QStringLiteral("ANALYZE"));
     std::printf("other-documents list: one register of %d documents (generated in %.1f s)\n", rows, generateS);
 
     shell::WorkingState state;
