@@ -312,7 +312,10 @@ private:
     // ids, the list's conditions bound before them.
     sqlite3_stmt *rowStatement() const;
     // The items of the statement's current row into row `at` of the page.
-    static void readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at);
+    void readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at) const;
+    // Whether the file keeps its texts in UTF-8 (as every file the program makes does), asked once
+    // a connection.
+    bool textInUtf8() const;
     // Places a page read, dropping the one used longest ago when too many are held.
     const Page &holdPage(int index, Page &&page) const;
     // Counts the listed rows exactly on the model's own connection and settles the count.
@@ -372,6 +375,8 @@ private:
     // The connection the statements were prepared on: after the database was closed and opened
     // again they are prepared anew.
     mutable sqlite3 *m_handle = nullptr;
+    // The file's texts are in UTF-8 on that connection (textInUtf8); unknown while null.
+    mutable sqlite3 *m_utf8Handle = nullptr;
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_clock = 0;
     mutable size_t m_bytesHint = 0;  // the text a page held last, to reserve at once

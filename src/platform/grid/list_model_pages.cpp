@@ -153,6 +153,7 @@ void ListModel::finalizeReads() const
     sqlite3_finalize(m_rowRead);
     m_rowRead = nullptr;
     m_handle = nullptr;
+    m_utf8Handle = nullptr;
 }
 
 sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards, bool skip) const
@@ -569,14 +570,33 @@ bool ListModel::placedAsCounted(int index, const Page &page, int read, int size)
     return true;
 }
 
-void ListModel::readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at)
+bool ListModel::textInUtf8() const
 {
+    sqlite3 *handle = m_database.handle();
+    if (handle && handle != m_utf8Handle) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA encoding", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW
+            && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "UTF-8") == 0)
+            m_utf8Handle = handle;
+        sqlite3_finalize(stmt);
+    }
+    return handle && handle == m_utf8Handle;
+}
+
+void ListModel::readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at) const
+{
+    // Each cell's value is taken from the statement once and read through it: every column call
+    // would look the value up again. A text asked for as text is copied to be ended with a zero;
+    // in a file of UTF-8 texts its bytes are taken as they stand instead (as a blob's are). The
+    // statement is this model's and its connection is used by one thread.
+    const bool textAsStored = textInUtf8();
     Cell *cell = page.cells.data() + at * size_t(items);
     for (int i = 0; i < items; ++i, ++cell) {
-        const int type = sqlite3_column_type(stmt, i);
+        sqlite3_value *value = sqlite3_column_value(stmt, i);
+        const int type = sqlite3_value_type(value);
         switch (type) {
         case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(stmt, i);
+            const qint64 v = sqlite3_value_int64(value);
             const quint64 shifted = quint64(v) << 3;
             if (qint64(shifted) >> 3 == v) {
                 *cell = shifted | IntegerCell;
@@ -587,25 +607,26 @@ void ListModel::readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at)
             break;
         }
         case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(stmt, i);
+            const double v = sqlite3_value_double(value);
             *cell = placed(page.bytes.size(), RealCell);
             appendWord(page.bytes, &v);
             break;
         }
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const bool text = type == SQLITE_TEXT;
-            const char *data = text ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))
-                                    : static_cast<const char *>(sqlite3_column_blob(stmt, i));
-            const qint64 length = sqlite3_column_bytes(stmt, i);
-            const CellType cellType = text ? TextCell : BlobCell;
+            const char *data = type == SQLITE_TEXT && !textAsStored
+                                   ? reinterpret_cast<const char *>(sqlite3_value_text(value))
+                                   : static_cast<const char *>(sqlite3_value_blob(value));
+            const qint64 length = sqlite3_value_bytes(value);
+            const CellType cellType = type == SQLITE_TEXT ? TextCell : BlobCell;
             if (length < kLongValue) {
                 *cell = placed(page.bytes.size(), cellType, quint32(length));
             } else {
                 *cell = placed(page.bytes.size(), cellType, kLongValue);
                 appendWord(page.bytes, &length);
             }
-            page.bytes.insert(page.bytes.end(), data, data + length);
+            if (length > 0)
+                page.bytes.insert(page.bytes.end(), data, data + length);
             break;
         }
         default:
