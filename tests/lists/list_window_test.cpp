@@ -258,6 +258,8 @@ TEST_F(ListWindowTest, FilterBarAndKeptFilterMakeTheConditionsAndTheSums)
     list->typed = "Oferta*";
     list->KarRefresh(true, {"kvkor.Wartosc >= ?", {100000}}, "ignored", "Wartość od 10; ", "Duże");
     EXPECT_EQ(list->FiltrOpis(), QStringLiteral("Dotyczy = Oferta*; Wartość od 10; "));
+    // The filter's rows are counted once the first screen is there.
+    ASSERT_TRUE(test::waitFor([this] { return !list->model()->countPending(); }));
     EXPECT_EQ(list->model()->rowCount(), 10);  // 11, 13, ..., 29
     list->KarSumuj(true);
     EXPECT_TRUE(list->sumsVisible());
@@ -270,6 +272,7 @@ TEST_F(ListWindowTest, FilterBarAndKeptFilterMakeTheConditionsAndTheSums)
     // The automatic refresh keeps the saved filter; dropping it restores the base caption.
     list->setWindowTitle("Korespondencja - filtr");
     list->KarRefresh(true);
+    ASSERT_TRUE(test::waitFor([this] { return !list->model()->countPending(); }));
     EXPECT_EQ(list->model()->totalCount(), 10);
     list->typed.clear();
     list->KarRefresh(false);

@@ -167,6 +167,9 @@ void ListModel::setQuery(const ListQuery &query)
     ++m_queryNumber;
     m_lastError.clear();
     QList<db::BackgroundRow::Query> later;
+    // A list of a short table that its first page does not give whole: counted here once the first
+    // screen is painted.
+    bool countHereLater = false;
     try {
         later = countRows();
         // The first table's last row id, where the count looked at it on the file as it is.
@@ -215,11 +218,12 @@ void ListModel::setQuery(const ListQuery &query)
                 m_keptReader.cancel();
                 m_keptRead.reset();
             } else if (m_countAfterFirstPage && !m_countPending) {
-                // A table too short to count in the background: counted here, after the page.
-                db::Params params;
-                const QString sql = countSql(params);
-                m_count = m_database.scalar(sql, params).toLongLong();
-                countedNow();
+                // A table too short to count in the background: counted here, but once the first
+                // screen is painted (the count reads every row the filter tests, a few
+                // milliseconds at ten thousand rows, the first page a fraction of that); shown
+                // with the table's bound meanwhile, as a long list is.
+                m_countPending = true;
+                countHereLater = true;
             }
         }
         m_racing = false;
@@ -241,14 +245,14 @@ void ListModel::setQuery(const ListQuery &query)
     // kept for the list before given back.
     const bool countOnIndex = m_countPending && !m_countAfterFirstPage;
     const bool keepLater = !m_kept && !m_keptRead && m_keepable && m_count > m_pageSize
-                           && (m_sorts || (m_countPending && m_countAfterFirstPage));
-    const bool countLater = m_countPending && m_countAfterFirstPage && !m_keptRead;
-    if (!countOnIndex && !keepLater && !countLater) {
+                           && (m_sorts || (m_countPending && m_countAfterFirstPage && !countHereLater));
+    const bool countLater = m_countPending && m_countAfterFirstPage && !m_keptRead && !countHereLater;
+    if (!countOnIndex && !keepLater && !countLater && !countHereLater) {
         releaseKept();
         return;
     }
     m_keptScheduled = keepLater;
-    afterFirstScreen([this, number = m_queryNumber, countOnIndex, keepLater, countLater, later] {
+    afterFirstScreen([this, number = m_queryNumber, countOnIndex, keepLater, countLater, countHereLater, later] {
         if (number != m_queryNumber)
             return;
         if (countOnIndex && m_countPending)
@@ -256,8 +260,12 @@ void ListModel::setQuery(const ListQuery &query)
         m_keptScheduled = false;
         // Kept here meanwhile (a row looked for), or without a second connection kept here when a
         // page past the first is wanted; a filter's count then comes as any other.
-        if (!m_kept && !(keepLater && startKeptRead()) && countLater && m_countPending)
-            startCount(later);
+        if (!m_kept && !(keepLater && startKeptRead()) && m_countPending) {
+            if (countHereLater)
+                settleCount();
+            else if (countLater)
+                startCount(later);
+        }
         if (!m_kept)
             std::vector<qint64>().swap(m_keptRows);
     });

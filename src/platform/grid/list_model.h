@@ -139,6 +139,8 @@ public:
     // is cancelled and never applied. Until then the pages near the end are read from the end
     // and shown at the places the upper bound gives. A row held where it stood (setQueryFinding)
     // is pending too until the rows before it are counted there as well and it is at its place.
+    // A filter on the rows of a shorter table is shown so too and counted once the first screen
+    // is painted, here, on the model's connection.
     bool countPending() const { return m_countPending; }
     // From how many rows of the first table on the list counts in the background (also the
     // length from which a window reads its sums row there).

@@ -779,7 +779,8 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         {"short list, long table", 13, {}, true, 13, 12},
         {"long", 12, {}, true, 13, 12},
         {"long, filtered", 10, {"kvkor.Wartosc > ?", {20000}}, true, 13, 10, false, false, false},
-        {"short table, filtered", 14, {"kvkor.Wartosc > ?", {20000}}, false, 10, 10},
+        // The filter's count reads every row it tests: it waits for the first screen, here.
+        {"short table, filtered", 14, {"kvkor.Wartosc > ?", {20000}}, true, 13, 10, false, false, false},
         {"long, the file open exclusively", 12, {}, true, 13, 12, true},
         {"long, row ids far apart", 12, {}, true, 14, 12, false, true},
     };
@@ -806,7 +807,11 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         QList<int> counted;
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { counted << model.rowCount(); });
         QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { counted << model.rowCount(); });
-        model.setQuery(q);
+        {
+            const test::StatementLog log(d);
+            model.setQuery(q);
+            EXPECT_EQ(log.matching("count\\(.*Wartosc", false), QStringList()) << c.name;
+        }
         EXPECT_EQ(model.countPending(), c.pending) << c.name;
         EXPECT_EQ(model.rowCount(), c.shown) << c.name;
         for (int row : {0, 1, 2})
