@@ -180,12 +180,13 @@ void ListModel::setQuery(const ListQuery &query)
         // background and kept in order, and counted so. When the first page takes long to find
         // (a filter that leaves few rows walks the list's index far), that read starts at once and
         // races it: the first of the two to have the page gives it.
-        m_racing = m_countPending && m_countAfterFirstPage && m_keepable;
+        const bool readsRows = m_countAfterFirstPage && m_keepable;
+        m_racing = m_countPending && readsRows;
         m_raceEarly = m_racing && keptReadStartsElsewhere();
         // A filter on a joined table that leaves no more than a page (a rare seller's documents):
         // the list is read whole here at once, from that table, and kept with its count, instead
-        // of walking the list's index through rows the filter leaves out.
-        if (m_raceEarly && keepShortHere())
+        // of walking the list's index through rows the filter leaves out; in a short table too.
+        if ((m_raceEarly || (readsRows && !m_countPending && keptReadStartsElsewhere())) && keepShortHere())
             m_racing = false;
         // An order no index gives (a click on a column's header, a filter in such an order): the
         // rows are kept at once, in short steps, and the first page read from them, instead of one

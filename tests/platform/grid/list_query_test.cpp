@@ -513,38 +513,41 @@ TEST_F(ListPaging, AFilterOnAJoinedTableListsItsRowsWhetherShortOrLong)
     d.execute("ANALYZE sqlite_schema");
     for (const QString &order : {kDefault, QString("2 ASC"), QString("3 ASC, 2 DESC"), QString("1")}) {
         for (const char *typed : {"zarz*", "kadr*", "nikt*"}) {
-            const QString name = order + u' ' + QString::fromUtf8(typed);
-            ListQuery q = query(order);
-            q.joinsOnlyDrop = true;
-            q.conditions << likeCondition("swkom.Nazwa", QString::fromUtf8(typed));
-            ListModel model(d);
-            model.setPageSize(3);
-            model.setPageLimit(2);
-            model.setCountLaterFrom(1);
-            const auto listed = [&] {
-                QStringList rows;
-                for (int row = 0; row < model.rowCount(); ++row) {
-                    QStringList cells;
-                    for (int c = 0; c < model.columnCount(); ++c)
-                        cells << model.value(row, c).toString();
-                    rows << cells.join(u'|');
+            // The table as a long one (counted in the background), and as a short one.
+            for (const qint64 countLaterFrom : {qint64(1), qint64(100000)}) {
+                const QString name = order + u' ' + QString::fromUtf8(typed) + QString(" from %1").arg(countLaterFrom);
+                ListQuery q = query(order);
+                q.joinsOnlyDrop = true;
+                q.conditions << likeCondition("swkom.Nazwa", QString::fromUtf8(typed));
+                ListModel model(d);
+                model.setPageSize(3);
+                model.setPageLimit(2);
+                model.setCountLaterFrom(countLaterFrom);
+                const auto listed = [&] {
+                    QStringList rows;
+                    for (int row = 0; row < model.rowCount(); ++row) {
+                        QStringList cells;
+                        for (int c = 0; c < model.columnCount(); ++c)
+                            cells << model.value(row, c).toString();
+                        rows << cells.join(u'|');
+                    }
+                    return rows;
+                };
+                model.setQuery(q);
+                if (QByteArray(typed) != "kadr*") {
+                    // Short: counted and kept, its first page read, before the first screen.
+                    EXPECT_FALSE(model.countPending()) << qPrintable(name);
+                    EXPECT_EQ(model.keptRows(), model.rowCount()) << qPrintable(name);
+                    EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
                 }
-                return rows;
-            };
-            model.setQuery(q);
-            if (QByteArray(typed) != "kadr*") {
-                // Short: counted and kept, its first page read, before the first screen.
-                EXPECT_FALSE(model.countPending()) << qPrintable(name);
-                EXPECT_EQ(model.keptRows(), model.rowCount()) << qPrintable(name);
+                ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
                 EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
+                d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '5', 2024, 2, NULL, 5, 3)");
+                model.requery();
+                ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
+                EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
+                d.execute("DELETE FROM kvkor WHERE Numer = '5'");
             }
-            ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
-            EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
-            d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '5', 2024, 2, NULL, 5, 3)");
-            model.requery();
-            ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
-            EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
-            d.execute("DELETE FROM kvkor WHERE Numer = '5'");
         }
     }
     EXPECT_EQ(wholeList(query("1")).size(), 12);
