@@ -182,11 +182,12 @@ void ListModel::setQuery(const ListQuery &query)
         // races it: the first of the two to have the page gives it.
         const bool readsRows = m_countAfterFirstPage && m_keepable;
         m_racing = m_countPending && readsRows;
-        m_raceEarly = m_racing && keptReadStartsElsewhere();
+        const bool startsElsewhere = readsRows && keptReadStartsElsewhere();
+        m_raceEarly = m_racing && startsElsewhere;
         // A filter on a joined table that leaves no more than a page (a rare seller's documents):
         // the list is read whole here at once, from that table, and kept with its count, instead
         // of walking the list's index through rows the filter leaves out; in a short table too.
-        if ((m_raceEarly || (readsRows && !m_countPending && keptReadStartsElsewhere())) && keepShortHere())
+        if (startsElsewhere && keepShortHere())
             m_racing = false;
         // An order no index gives (a click on a column's header, a filter in such an order): the
         // rows are kept at once, in short steps, and the first page read from them, instead of one

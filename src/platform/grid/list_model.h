@@ -377,8 +377,10 @@ private:
     // The connection the statements were prepared on: after the database was closed and opened
     // again they are prepared anew.
     mutable sqlite3 *m_handle = nullptr;
-    // The file's texts are in UTF-8 on that connection (textInUtf8); unknown while null.
-    mutable sqlite3 *m_utf8Handle = nullptr;
+    // The connection whose file's encoding was asked (textInUtf8), asked again on another, and
+    // whether that file keeps its texts in UTF-8.
+    mutable sqlite3 *m_encodingHandle = nullptr;
+    mutable bool m_textInUtf8 = false;
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_clock = 0;
     mutable size_t m_bytesHint = 0;  // the text a page held last, to reserve at once

@@ -153,7 +153,7 @@ void ListModel::finalizeReads() const
     sqlite3_finalize(m_rowRead);
     m_rowRead = nullptr;
     m_handle = nullptr;
-    m_utf8Handle = nullptr;
+    m_encodingHandle = nullptr;
 }
 
 sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards, bool skip) const
@@ -573,14 +573,15 @@ bool ListModel::placedAsCounted(int index, const Page &page, int read, int size)
 bool ListModel::textInUtf8() const
 {
     sqlite3 *handle = m_database.handle();
-    if (handle && handle != m_utf8Handle) {
+    if (handle && handle != m_encodingHandle) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, "PRAGMA encoding", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW
-            && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "UTF-8") == 0)
-            m_utf8Handle = handle;
+        m_textInUtf8 = sqlite3_prepare_v2(handle, "PRAGMA encoding", -1, &stmt, nullptr) == SQLITE_OK
+                       && sqlite3_step(stmt) == SQLITE_ROW
+                       && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "UTF-8") == 0;
         sqlite3_finalize(stmt);
+        m_encodingHandle = handle;
     }
-    return handle && handle == m_utf8Handle;
+    return handle && m_textInUtf8;
 }
 
 void ListModel::readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at) const
