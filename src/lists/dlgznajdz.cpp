@@ -126,16 +126,25 @@ void dlgZnajdz::finish()
 
 void dlgZnajdz::findNext()
 {
-    auto *list = dynamic_cast<ListWindow *>(m_target.data());
-    if (!list || !m_env.database) {
-        if (m_env.errorShow)
-            m_env.errorShow(QStringLiteral("Znajdź"));
-        m_running = false;
-        return;
-    }
     m_running = true;
     m_stop = false;
     cmdSzukaj->setEnabled(false);
+    const auto target = [this] { return dynamic_cast<ListWindow *>(m_target.data()); };
+    // A list whose order is being read shows no row yet: the search starts from the row made
+    // current once the rows come ("Zatrzymaj" ends the wait).
+    while (!m_stop && target() && target()->model()->rowsAwaitOrder())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    auto *list = target();
+    if (!list || !m_env.database) {
+        if (m_env.errorShow)
+            m_env.errorShow(QStringLiteral("Znajdź"));
+        finish();
+        return;
+    }
+    if (m_stop) {
+        finish();
+        return;
+    }
     grid::ListModel &model = *list->model();
     const grid::ListQuery query = model.query();
     const int current = list->currentRow();

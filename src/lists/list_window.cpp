@@ -83,6 +83,7 @@ ListWindow::ListWindow(ListEnvironment env, QString name, QString caption, QStri
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { gridDoubleClicked(index.column()); });
     m_grid->viewport()->installEventFilter(this);
     m_grid->installEventFilter(this);
+    m_model->setOnOrdered([this] { orderShown(); });
 }
 
 ListWindow::~ListWindow()
@@ -417,8 +418,9 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
         q.order = m_order;
         const int firstColumn = m_grid->horizontalScrollBar()->value();
         const int current = currentRow();
-        const int line = currentScreenLine();
-        const QVariantList currentKey = current >= 0 ? m_model->rowKey(current) : QVariantList();
+        // While the list awaits its order, the row that is to be current once it comes.
+        const int line = current < 0 && m_awaited ? m_awaited->line : currentScreenLine();
+        const QVariantList currentKey = current >= 0 ? m_model->rowKey(current) : m_awaited ? m_awaited->key : QVariantList();
         m_selection.clear();
         m_markedIdentities.clear();
         // The current record stays current and marked, on its line of the screen; when it is
@@ -427,6 +429,7 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
         for (qsizetype i = 0; i < q.columns.size(); ++i)
             m_grid->setColumnHidden(int(i), !q.columns.at(i).visible);
         m_grid->horizontalScrollBar()->setValue(firstColumn);
+        awaitOrder(currentKey, line);
         markCurrent(found >= 0 ? found : 0);
         if (found >= 0)
             showOnLine(found, line);
@@ -438,6 +441,7 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
             m_env.filterStatus(m_keptName, this);
     } catch (const std::exception &) {
         busy.restore();
+        awaitOrder({}, -1);
         reportError(m_caption + QStringLiteral(":KarRefresh"));
     }
 }
@@ -498,6 +502,7 @@ void ListWindow::KarRefreshRow(const QString &opcja, const QVariant &key, const 
     setUpdatesEnabled(false);
     const int line = currentScreenLine();
     KarRefresh(true);
+    awaitOrder(keyOf(key), opcja != u"Nowy" ? line : -1);
     const int row = m_model->findRow(keyOf(key));
     if (row >= 0) {
         markCurrent(row);
@@ -509,9 +514,33 @@ void ListWindow::KarRefreshRow(const QString &opcja, const QVariant &key, const 
     setUpdatesEnabled(true);
 }
 
+bool ListWindow::awaitOrder(const QVariantList &key, int line)
+{
+    if (!m_model->rowsAwaitOrder()) {
+        m_awaited.reset();
+        unsetCursor();
+        return false;
+    }
+    m_awaited = Awaited{key, line};
+    setCursor(Qt::BusyCursor);
+    return true;
+}
+
+void ListWindow::orderShown()
+{
+    unsetCursor();
+    const std::optional<Awaited> awaited = std::exchange(m_awaited, std::nullopt);
+    const int row = awaited ? m_model->findRow(awaited->key) : -1;
+    markCurrent(row >= 0 ? row : 0);
+    if (row >= 0 && awaited->line >= 0)
+        showOnLine(row, awaited->line);
+    else if (row >= 0)
+        m_grid->scrollTo(m_model->index(row, 0));
+}
+
 void ListWindow::KarSetRow(qint32 id)
 {
-    if (id <= 0)
+    if (id <= 0 || awaitOrder({id}, -1))
         return;
     const int row = m_model->findRow({id});
     if (row >= 0) {
@@ -577,9 +606,10 @@ void ListWindow::computeSums()
     try {
         db::Params params;
         const QString sql = m_model->query().sumSql(params);
-        // A long list is summed in a thread of its own while the window answers; the cells stay
-        // empty until the sums come. Sums of an earlier query never come.
-        if (m_model->totalCount() >= m_model->countLaterFrom()) {
+        // A long list (so one whose order is read meanwhile) is summed in a thread of its own
+        // while the window answers; the cells stay empty until the sums come. Sums of an
+        // earlier query never come.
+        if (m_model->totalCount() >= m_model->countLaterFrom() || m_model->rowsAwaitOrder()) {
             show({});
             const auto summed = [this, show](const QVariantList &row, const QString &error) {
                 if (error.isEmpty()) {

@@ -343,6 +343,17 @@ private:
     void restorePosition(int topRow);
     // Shows the row `line` rows under the top one, whole.
     void showOnLine(int row, int line);
+    // The row to make current once the rows of an order read in the background come (the list
+    // shows none meanwhile, the busy cursor over it): the current one before, on its line of the
+    // screen, or the one saved or asked for, scrolled to.
+    struct Awaited {
+        QVariantList key;
+        int line = -1;
+    };
+    std::optional<Awaited> m_awaited;
+    // Whether the list awaits its order: the row of `key` is then made current once it comes.
+    bool awaitOrder(const QVariantList &key, int line);
+    void orderShown();
 
     ListEnvironment m_env;
     QString m_name;

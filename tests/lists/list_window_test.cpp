@@ -7,6 +7,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/count_gates.h"
+#include "support/list_orders.h"
 #include "support/test_dirs.h"
 
 #include <QCoreApplication>
@@ -310,6 +311,47 @@ TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
     list->moveToRegister(3, false);
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
     EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 3").toInt(), 1);
+}
+
+// A click on the header of a column no index orders, over a register longer than one step
+// reads: the list shows no row under the busy cursor while the order is read (the window
+// answers), then its rows in that order with the row that was current still current and marked;
+// a second click meanwhile leaves the second order, and a row saved meanwhile is made current.
+TEST_F(ListWindowTest, AHeaderClickOverALongRegisterKeepsTheCurrentRowOnceItsOrderComes)
+{
+    d.execute("WITH RECURSIVE s(n) AS (SELECT 31 UNION ALL SELECT n + 1 FROM s WHERE n < 9030) "
+              "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap, Dotyczy, Wartosc) "
+              "SELECT 1, n, '2026-11-01', 2026, 11, 1, 'AD', '2026-11-01 10:00:00', 'Sprawa ' || (n * 7919 % 9000), n FROM s");
+    grid::ListModel &model = *list->model();
+    list->KarRefresh(true);
+    ASSERT_EQ(model.rowCount(), 9030);
+    list->grid()->selectRow(5);
+    const QString current = list->KarCurrentText(0);
+    const auto placed = [&](const QString &numer) {
+        ASSERT_TRUE(test::waitFor([&] { return !model.orderPending(); }));
+        const QStringList expected = test::plainKeys(d, model.query());
+        ASSERT_EQ(model.rowCount(), expected.size());
+        EXPECT_EQ(list->currentRow(), expected.indexOf(numer));
+        EXPECT_EQ(list->KarCurrentText(0), numer);
+        const QModelIndexList marked = list->grid()->selectionModel()->selectedRows();
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(marked.first().row(), list->currentRow());
+        EXPECT_EQ(list->cursor().shape(), Qt::ArrowCursor);
+        for (int row = 0; row < 20; ++row)
+            EXPECT_EQ(model.value(row, 0).toString(), expected.at(row)) << row;
+    };
+    list->headerClicked(2, false);  // "Dotyczy"
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(list->cursor().shape(), Qt::BusyCursor);
+    list->headerClicked(2, false);  // descending, before the first order came
+    EXPECT_EQ(list->order(), QStringLiteral("3 DESC"));
+    placed(current);
+
+    d.execute("UPDATE kvkor SET Dotyczy = 'Sprawa pilna' WHERE Indrko = 1 AND Numer = '4000'");
+    list->KarRefreshRow("Popraw", QString("4000"));
+    EXPECT_EQ(model.rowCount(), 0);
+    placed("4000");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
 
 // A list at its end shows its last row whole and the top one cut. Read again with the last row

@@ -21,7 +21,10 @@ namespace kv::test {
 
 class StatementLog {
 public:
-    explicit StatementLog(const db::Database &d) : m_handle(d.handle())
+    explicit StatementLog(const db::Database &d) : StatementLog(d.handle()) {}
+    // Of a connection the program opened for a read of its own (a list's background read), kept
+    // while the read has it.
+    explicit StatementLog(sqlite3 *handle) : m_handle(handle)
     {
         sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &StatementLog::noted, this);
     }

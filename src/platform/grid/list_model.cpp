@@ -154,6 +154,7 @@ void ListModel::setQuery(const ListQuery &query)
     dropKept();
     m_keptGivenUp = false;
     m_keptScheduled = false;
+    m_ordering.reset();
     m_noneLeftOut = noneLeftOut;
     m_firstTableCount = -1;
     m_queryVersion = version;
@@ -194,12 +195,18 @@ void ListModel::setQuery(const ListQuery &query)
         // statement sorting the whole list for the first page while every other user's save waits
         // for it (a filter's first page raced the rows read whole till they were all there), and
         // the list read whole again for the next pages (or for the current row kept current).
+        // A list longer than one step's read is kept in the background instead, and shows no row
+        // until its order is there (keepBehind), so that the window answers meanwhile.
         if (m_keepable && !m_kept && m_count > m_pageSize && readSorts()) {
-            keepHere();
-            if (m_kept) {
-                m_count = qint64(m_keptRows.size());
-                m_countPending = false;
+            if (keepBehind(later)) {
                 m_racing = false;
+            } else {
+                keepHere();
+                if (m_kept) {
+                    m_count = qint64(m_keptRows.size());
+                    m_countPending = false;
+                    m_racing = false;
+                }
             }
         }
         if (m_count > 0 && !m_pages.contains(0)) {
@@ -209,7 +216,7 @@ void ListModel::setQuery(const ListQuery &query)
             sqlite3_stmt *first = m_reads[false][false][false].stmt;
             m_sorts = !m_kept && first && sqlite3_stmt_status(first, SQLITE_STMTSTATUS_SORT, 1) > 0;
         }
-        if ((m_countAfterFirstPage || m_countPending) && !m_kept) {
+        if ((m_countAfterFirstPage || m_countPending) && !m_kept && !m_ordering) {
             const auto first = m_pages.constFind(0);
             const int read = first == m_pages.cend() ? 0 : first->rows;
             if (read < m_pageSize && read < m_count) {
@@ -233,6 +240,7 @@ void ListModel::setQuery(const ListQuery &query)
         m_racing = false;
         m_count = 0;
         m_countPending = false;
+        m_ordering.reset();
         m_keptReader.cancel();
         dropKept();
         dropPages();
@@ -589,6 +597,9 @@ int ListModel::findRow(const QVariantList &key)
         // In a kept order: the row's place among the kept ids.
         if (!m_kept && m_keptRead && m_keptRead->done.load(std::memory_order_acquire))
             adoptKept(false);
+        // No row is shown until the order read in the background is there.
+        if (m_ordering)
+            return -1;
         // An order no index gives, not kept yet: kept here at once, in one read of the rows, rather
         // than the rows before this one counted and the pages around it sorted again.
         if (!m_kept && !m_keptRead && !m_keptGivenUp && m_sorts && m_keepable && m_count > m_pageSize)

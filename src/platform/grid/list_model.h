@@ -151,12 +151,23 @@ public:
     // The rows are being read whole in the background to be kept in the list's order; until then
     // a page is read as any other.
     bool orderPending() const { return m_keptRead != nullptr || m_keptScheduled; }
+    // An order no index gives over more rows than one step reads (a header click on a long list,
+    // a filter typed in such an order) is read in the background, and until it is there the list
+    // shows no row, so that the window answers meanwhile and no row stands where the new order
+    // does not put it: a row is found in it (findRow, setQueryFinding) only once it has come.
+    // Another query set meanwhile (a second click, a filter) cancels it. `ordered` runs once the
+    // rows are shown: in that order, or, where it could not be kept, as any other list's.
+    bool rowsAwaitOrder() const { return m_ordering.has_value(); }
+    void setOnOrdered(std::function<void()> ordered) { m_onOrdered = std::move(ordered); }
     // The list's rows are kept by their ids in its order: how many (8 bytes each).
     qint64 keptRows() const { return m_kept ? qint64(m_keptRows.size()) : -1; }
     // For tests: where the count thread waits before it reads.
     void setCountGate(db::BackgroundRow::Gate gate) { m_exactCount.setGate(std::move(gate)); }
     // For tests: where the thread that reads the list whole waits before it reads.
     void setKeptGate(db::BackgroundRow::Gate gate) { m_keptReader.setGate(std::move(gate)); }
+    // For tests: given that thread's connection before it reads (to follow its statements), and
+    // null once it has read.
+    void setKeptOpened(std::function<void(sqlite3 *handle)> opened) { m_keptOpened = std::move(opened); }
     // For tests: the counts in the background read in spans of `rowIds` row ids (db::BackgroundRow::setSpans).
     void setCountSpans(qint64 rowIds, db::BackgroundRow::Between between)
     {
@@ -291,6 +302,10 @@ private:
     bool startKeptRead();
     // Reads the kept order here, on the model's connection.
     void keepHere() const;
+    // Reads the kept order in the background where it takes more than a step, the list showing
+    // no row until it is there (rowsAwaitOrder); `later` counts the list should it not be kept.
+    // False where it is to be kept here.
+    bool keepBehind(const QList<db::BackgroundRow::Query> &later);
     // The statement a kept order is read from, with the conditions' values, and whether it is
     // tried whole first.
     SteppedStatement keptStatement() const;
@@ -442,6 +457,16 @@ private:
     bool m_raceEarly = false;
     // The order is to be read whole once the first screen is there.
     bool m_keptScheduled = false;
+    // While the list shows no row until its order is read (keepBehind): its count as the query
+    // had it, and the counts to read, should the order not be kept.
+    struct Unordered {
+        qint64 count = 0;
+        bool countPending = false;
+        QList<db::BackgroundRow::Query> later;
+    };
+    std::optional<Unordered> m_ordering;
+    std::function<void()> m_onOrdered;
+    std::function<void(sqlite3 *)> m_keptOpened;
     // Joins that may leave rows out were counted to leave none of this list's rows out: a row's
     // place is then counted on the first table alone.
     // Valid while the file is at this data version; kept when only the order changes.

@@ -370,9 +370,14 @@ bool ListModel::startKeptRead()
     // The ids kept for an earlier query are given back by the thread that reads the new ones.
     auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
     m_keptRows = {};
-    const auto work = [read, statement, whole, earlier](sqlite3 *handle, const std::atomic<bool> &cancelled) {
+    const auto work = [read, statement, whole, earlier, opened = m_keptOpened](sqlite3 *handle,
+                                                                              const std::atomic<bool> &cancelled) {
         std::vector<qint64>().swap(*earlier);
+        if (opened)
+            opened(handle);
         read->order = readKeptOrder(handle, statement, cancelled, &read->progress, whole);
+        if (opened)
+            opened(nullptr);
         read->done.store(true, std::memory_order_release);
         return read->order.outcome == KeptOrder::Outcome::Failed ? read->order.error : QString();
     };
@@ -389,6 +394,7 @@ bool ListModel::startKeptRead()
 void ListModel::adoptKept(bool inReset)
 {
     const std::shared_ptr<KeptRead> read = std::exchange(m_keptRead, nullptr);
+    const std::optional<Unordered> ordering = std::exchange(m_ordering, std::nullopt);
     if (read && read->done.load(std::memory_order_acquire) && read->order.outcome == KeptOrder::Outcome::Kept) {
         // The kept rows are the list's rows: their number is its count.
         m_keptRows = std::move(read->order.rows);
@@ -398,11 +404,27 @@ void ListModel::adoptKept(bool inReset)
             m_count = qint64(m_keptRows.size());
         else
             applyCount(qint64(m_keptRows.size()));
+        if (ordering && m_onOrdered)
+            m_onOrdered();
         return;
     }
     // Too long to keep, or the read stopped: pages are read as any others, and a count that
     // waited for the rows is read in the background.
     m_keptGivenUp = true;
+    if (ordering) {
+        // The rows come as the query counted them, each page sorted by its own statement.
+        m_countPending = ordering->countPending;
+        applyCount(ordering->count);
+        if (read && read->order.outcome == KeptOrder::Outcome::Failed)
+            m_lastError = read->order.error;
+        if (m_countPending)
+            startCount(ordering->later);
+        else if (m_countAfterFirstPage)
+            settleCount();
+        if (m_onOrdered)
+            m_onOrdered();
+        return;
+    }
     if (m_countPending && m_countAfterFirstPage && !m_exactCount.pending()) {
         QList<db::BackgroundRow::Query> later(1);
         later.back().sql = countSql(later.back().params);

@@ -98,6 +98,19 @@ bool ListModel::keptReadWhole() const
     return m_countPending || m_count <= kReadWholeAtMost;
 }
 
+bool ListModel::keepBehind(const QList<db::BackgroundRow::Query> &later)
+{
+    // An order one statement reads whole within a step is kept here at once: its rows show with
+    // the list, with no empty moment. So is any without a second connection to read on.
+    if (m_count <= kReadWholeAtMost || !startKeptRead())
+        return false;
+    m_ordering = Unordered{m_count, m_countPending, later};
+    m_count = 0;
+    m_countPending = false;
+    m_sorts = true;
+    return true;
+}
+
 void ListModel::keepHere() const
 {
     const std::atomic<bool> never{false};

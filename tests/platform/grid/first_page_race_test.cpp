@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
+#include "long_register.h"
 #include "support/test_dirs.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,7 @@ protected:
     void SetUp() override
     {
         d.create(dir.file("race.kvb"));
-        d.execute("CREATE TABLE kvkor (Indrko INTEGER, Numer TEXT COLLATE PL, rok INTEGER, miesiac INTEGER, "
-                  "NumerVal INTEGER GENERATED ALWAYS AS (val(Numer)) VIRTUAL, Uwagi TEXT, PRIMARY KEY (Indrko, Numer))");
-        d.execute("CREATE INDEX kvkor_order ON kvkor (Indrko, rok, miesiac, NumerVal, Numer)");
-        db::Transaction t(d);
-        d.execute("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 100000) "
-                  "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Uwagi) "
-                  "SELECT 1, n, 2024, 1 + n * 12 / 100001, CASE WHEN n <= 3 THEN 'pilne' ELSE 'zwykłe' END FROM s");
-        t.commit();
+        test::createLongRegister(d, 100000, "CASE WHEN n <= 3 THEN 'pilne' ELSE 'zwykłe' END");
     }
 
     ListQuery query() const

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace kv::grid {
@@ -436,16 +437,26 @@ TEST_F(ListPaging, ARowReDatedBehindTheWalkWhileTheOrderIsKeptIsListed)
     byIds << QString("[1,2]");
     EXPECT_TRUE(test::queryPlan(d, q.rowIdsSql({"kvkor.Numer"}), byIds).value(0).startsWith("SEARCH kvkor USING INTEGER PRIMARY KEY"))
         << qPrintable(test::queryPlan(d, q.rowIdsSql({"kvkor.Numer"}), byIds).join(u'|'));
-    db::Database other;
-    other.open(dir.file("list.kvb"));
     // Entry 12 (December, walked first) is left where it is; entry 1 (February, among the last
-    // walked) is re-dated to December once the walk has passed it.
-    test::StatementLog log(d);
-    log.before("^SELECT kvkor\\.rowid, .*\\) <=? \\(.* ORDER BY ",
-               [&] { other.execute("UPDATE kvkor SET miesiac = 12, rok = 2025 WHERE Indrko = 3 AND Numer = '1'"); });
+    // walked) is re-dated to December once the walk has passed it. The walk takes more than a
+    // step: it runs on the reading thread's connection.
+    std::unique_ptr<test::StatementLog> log;
     ListModel model(d);
+    model.setKeptOpened([&log, path = dir.file("list.kvb")](sqlite3 *handle) {
+        if (!handle) {
+            log.reset();
+            return;
+        }
+        log = std::make_unique<test::StatementLog>(handle);
+        log->before("^SELECT kvkor\\.rowid, .*\\) <=? \\(.* ORDER BY ", [path] {
+            db::Database other;
+            other.open(path);
+            other.execute("UPDATE kvkor SET miesiac = 12, rok = 2025 WHERE Indrko = 3 AND Numer = '1'");
+        });
+    });
     model.setPageSize(50);
     model.setQuery(q);
+    ASSERT_TRUE(test::waitFor([&] { return !model.orderPending(); }));
     ASSERT_EQ(d.scalar("SELECT rok FROM kvkor WHERE Indrko = 3 AND Numer = '1'").toInt(), 2025);
     EXPECT_EQ(model.keptRows(), 9000);
     const QStringList expected = test::plainKeys(d, q);
