@@ -6,12 +6,17 @@
 //       contractor list and the correspondence list, each at 10,000, 30,000 and 100,000 rows
 //       (KV_BENCH_ROWS, e.g. "10000,30000"), in the list's own order and after a click on the
 //       header "Treść", "Nazwa kontrahenta" (an index's order) or "Dotyczy" (no index's):
-//       the click (the list read again in that order, and the longest the event loop stood still
-//       meanwhile) and the search (its time and the processor time it took); then at the largest size the same while another process saves a purchase
-//       document every 20 ms (bench/other_desk.h), with the saves each search met (median,
-//       longest, failed). KV_BENCH_ROUNDS=n searches n times at each size, the cases in turn, and
-//       prints the median of each; KV_BENCH_CASE=<part of a case's name> runs only the cases it
-//       names; KV_BENCH_SAVER=0 leaves out the part with the other desk.
+//       the click (the list read again in that order, from the event loop until its order and
+//       count are read: the longest the loop stood still meanwhile, and when the list first had
+//       a row to show) and the search (its time and the processor time it took); then at the
+//       largest size the same while another process saves a purchase document every 20 ms
+//       (bench/other_desk.h), with the saves the click and the search each met (median, longest,
+//       failed, the longest wait for this desk's lock). KV_BENCH_ROUNDS=n times n rounds at each
+//       size, the cases in turn, and prints the median of each; KV_BENCH_CASE=<part of a case's
+//       name> runs only the cases it names; KV_BENCH_SEARCH=0 times the clicks alone;
+//       KV_BENCH_SAVER=0 leaves out the part with the other desk; KV_BENCH_KEEP=<folder> makes the
+//       files there once and reads them again in later runs (another build timed on the same
+//       files).
 #include "contractors/contractor_store.h"
 #include "event_loop_bench.h"
 #include "lists/grid_search.h"
@@ -26,6 +31,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -160,37 +166,53 @@ double threadMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The click (setQuery in the order, from the event loop, until the list has its first page and
-// neither its order nor its count is still being read) and the search over every column, on `d`;
-// the search's part. `clickPauseMs` is the longest the event loop stood still meanwhile (what a
-// window would not have answered); `searchCpuMs` is the processor time the search took on this
-// thread, which a busy machine moves less than the time on the clock.
-bench::Part searchOnce(db::Database &d, const Search &s, double &clickMs, double &clickPauseMs, double &searchMs,
-                       double &searchCpuMs, qint64 &examined)
+// One case timed: the click (setQuery in the order, from the event loop, until the list has its
+// first page and neither its order nor its count is still being read), then, unless left out,
+// the search over every column, on `d`. `pauseMs` is the longest the event loop stood still
+// during the click (what a window would not have answered), `firstPageMs` when the list first
+// had a row to show; `searchCpuMs` is the processor time the search took on this thread, which a
+// busy machine moves less than the time on the clock.
+struct Timed {
+    double clickMs = 0, pauseMs = 0, firstPageMs = 0, searchMs = 0, searchCpuMs = 0;
+    qint64 examined = 0;
+    bench::Part click, search;
+};
+
+Timed searchOnce(db::Database &d, const Search &s, bool search)
 {
+    Timed t;
     grid::ListModel model(d);
-    QElapsedTimer timer;
-    bench::Part part{s.name, bench::steadyUs(), 0};
+    t.click = {QByteArray(s.name) + ", click", bench::steadyUs(), 0};
+    QElapsedTimer sinceClick;
     bool clicked = false;
+    t.firstPageMs = -1;
     QTimer::singleShot(0, &model, [&] {
+        sinceClick.start();
         model.setQuery(s.query);
         clicked = true;
     });
-    const bench::LoopRun click =
-        bench::runLoopUntil([&] { return clicked && !model.orderPending() && !model.countPending(); });
-    clickMs = click.ms;
-    clickPauseMs = click.longestPauseMs;
+    const bench::LoopRun click = bench::runLoopUntil([&] {
+        if (clicked && t.firstPageMs < 0 && model.rowCount() > 0 && !model.value(0, 0).isNull())
+            t.firstPageMs = double(sinceClick.nsecsElapsed()) / 1e6;
+        return clicked && !model.orderPending() && !model.countPending();
+    });
+    t.clickMs = click.ms;
+    t.pauseMs = click.longestPauseMs;
+    t.click.toUs = bench::steadyUs();
+    if (!search)
+        return t;
+    t.search = {QByteArray(s.name) + ", search", bench::steadyUs(), 0};
+    QElapsedTimer timer;
     timer.start();
     const double cpu = threadMs();
-    examined = 0;
-    lists::searchRows(model, 0, everyColumn(s.query), kNothing, [&examined](const QVariantList &) {
-        ++examined;
+    lists::searchRows(model, 0, everyColumn(s.query), kNothing, [&t](const QVariantList &) {
+        ++t.examined;
         return true;
     });
-    searchMs = double(timer.nsecsElapsed()) / 1e6;
-    searchCpuMs = threadMs() - cpu;
-    part.toUs = bench::steadyUs();
-    return part;
+    t.searchMs = double(timer.nsecsElapsed()) / 1e6;
+    t.searchCpuMs = threadMs() - cpu;
+    t.search.toUs = bench::steadyUs();
+    return t;
 }
 
 std::vector<Search> searches()
@@ -235,45 +257,57 @@ int listSearches(const char *program, const QString &folder)
             sizes << n.toInt();
     }
     const int rounds = std::max(1, qEnvironmentVariableIntValue("KV_BENCH_ROUNDS"));
+    const bool searching = !qEnvironmentVariableIsSet("KV_BENCH_SEARCH") || qEnvironmentVariableIntValue("KV_BENCH_SEARCH") != 0;
+    // The files made once in KV_BENCH_KEEP and read again by later runs (another build timed on
+    // the same files), else made anew in a temporary folder.
+    const QString keep = QString::fromLocal8Bit(qgetenv("KV_BENCH_KEEP"));
     QTemporaryDir temp(folder + QStringLiteral("/search-XXXXXX"));
     QString largest;
     for (const int rows : sizes) {
-        const QString path = temp.filePath(QStringLiteral("listy%1.kvb").arg(rows));
-        makeLists(path, rows);
+        const QString name = QStringLiteral("listy%1.kvb").arg(rows);
+        const QString path = keep.isEmpty() ? temp.filePath(name) : QDir(keep).filePath(name);
+        if (keep.isEmpty() || !QFile::exists(path))
+            makeLists(path, rows);
         largest = path;
         db::Database d;
         d.open(path);
         std::printf("%d notes, contractors and entries%s:\n", rows,
                     rounds > 1 ? qPrintable(QStringLiteral(", the median of %1 rounds").arg(rounds)) : "");
         const std::vector<Search> all = searches();
-        std::vector<std::vector<double>> clicks(all.size()), pauses(all.size()), times(all.size()), cpus(all.size());
+        std::vector<std::vector<double>> clicks(all.size()), pauses(all.size()), firsts(all.size()), times(all.size()),
+            cpus(all.size());
         std::vector<qint64> examined(all.size());
         for (int round = 0; round < rounds; ++round) {
             for (size_t i = 0; i < all.size(); ++i) {
-                double click = 0, pause = 0, search = 0, cpu = 0;
-                searchOnce(d, all[i], click, pause, search, cpu, examined[i]);
-                clicks[i].push_back(click);
-                pauses[i].push_back(pause);
-                times[i].push_back(search);
-                cpus[i].push_back(cpu);
+                const Timed t = searchOnce(d, all[i], searching);
+                clicks[i].push_back(t.clickMs);
+                pauses[i].push_back(t.pauseMs);
+                firsts[i].push_back(t.firstPageMs);
+                times[i].push_back(t.searchMs);
+                cpus[i].push_back(t.searchCpuMs);
+                examined[i] = t.examined;
             }
         }
         double own = 0, ownCpu = 0;
         for (size_t i = 0; i < all.size(); ++i) {
-            const double click = median(clicks[i]), pause = median(pauses[i]), search = median(times[i]),
-                         cpu = median(cpus[i]);
+            const double click = median(clicks[i]), pause = median(pauses[i]), first = median(firsts[i]),
+                         search = median(times[i]), cpu = median(cpus[i]);
+            std::printf("    %-44s click %8.1f ms (pause %6.1f ms, first page %8.1f ms)", all[i].name, click, pause, first);
+            if (!searching) {
+                std::printf("\n");
+                continue;
+            }
             const bool ownOrder = std::strstr(all[i].name, "own order") != nullptr;
             if (ownOrder) {
                 own = search;
                 ownCpu = cpu;
             }
-            std::printf(
-                "    %-44s click %8.1f ms (pause %6.1f ms), search %9.1f ms, processor %9.1f ms (%lld rows)%s\n",
-                all[i].name, click, pause, search, cpu, static_cast<long long>(examined[i]),
-                ownOrder || own <= 0 || ownCpu <= 0 ? ""
-                                                    : qPrintable(QStringLiteral(", %1x its own order (processor %2x)")
-                                                                     .arg(search / own, 0, 'f', 2)
-                                                                     .arg(cpu / ownCpu, 0, 'f', 2)));
+            std::printf(", search %9.1f ms, processor %9.1f ms (%lld rows)%s\n", search, cpu,
+                        static_cast<long long>(examined[i]),
+                        ownOrder || own <= 0 || ownCpu <= 0 ? ""
+                                                            : qPrintable(QStringLiteral(", %1x its own order (processor %2x)")
+                                                                             .arg(search / own, 0, 'f', 2)
+                                                                             .arg(cpu / ownCpu, 0, 'f', 2)));
         }
     }
     if (qEnvironmentVariableIsSet("KV_BENCH_SAVER") && qEnvironmentVariableIntValue("KV_BENCH_SAVER") == 0)
@@ -286,14 +320,15 @@ int listSearches(const char *program, const QString &folder)
     bench::idleFor(500);
     std::vector<bench::Part> parts;
     for (const Search &s : searches()) {
-        double click = 0, pause = 0, search = 0, cpu = 0;
-        qint64 examined = 0;
-        parts.push_back(searchOnce(d, s, click, pause, search, cpu, examined));
+        const Timed t = searchOnce(d, s, searching);
+        parts.push_back(t.click);
+        if (searching)
+            parts.push_back(t.search);
         bench::idleFor(300);
     }
     const std::vector<bench::Save> saves = other.stop();
-    std::printf("the largest again, another desk saving every 20 ms (the click and the search):\n");
-    bench::printParts(parts, saves, 44);
+    std::printf("the largest again, another desk saving every 20 ms:\n");
+    bench::printParts(parts, saves, 54);
     return 0;
 }
 
