@@ -215,6 +215,29 @@ TEST_F(FindDialogsTest, SearchInASortedListGoesDownItsKeptOrder)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// Over a register longer than one step reads, the list shows no row while its order is read: a
+// search started meanwhile waits for the rows and starts from the row made current then, the one
+// current before the click, asking nothing.
+TEST_F(FindDialogsTest, ASearchStartedWhileTheListAwaitsItsOrderStartsFromTheRowCurrentBefore)
+{
+    d.execute("WITH RECURSIVE s(n) AS (SELECT 201 UNION ALL SELECT n + 1 FROM s WHERE n < 9200) "
+              "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap, Nazkon, Wartosc, WymOdp) "
+              "SELECT 1, n, '2026-11-01', 2026, 11, 1, 'AD', '2026-11-01 10:00:00', 'Firma ' || n, n, 0 FROM s");
+    list->KarRefresh(true);
+    list->markCurrent(list->model()->findRow({9, "9"}));
+    ASSERT_EQ(currentNumber(), "9");
+    list->headerClicked(2, false);  // "Kontrahent" ascending
+    ASSERT_TRUE(list->model()->orderPending());
+    dlgZnajdz dlg(env);
+    dlg.txtSzukaj->setText("łódź");
+    dlg.findNext();
+    EXPECT_EQ(currentNumber(), "9");
+    dlg.findNext();
+    EXPECT_EQ(currentNumber(), "5");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(FindDialogsTest, AnulujStopsARunningSearchWhichCannotBeStartedTwice)
 {
     dlgZnajdz dlg(env);
