@@ -400,10 +400,24 @@ void ListModel::adoptKept(bool inReset)
         m_keptRows = std::move(read->order.rows);
         m_kept = true;
         m_countPending = false;
-        if (inReset)
+        if (inReset) {
             m_count = qint64(m_keptRows.size());
-        else
+        } else {
+            // A page read before another desk's save that the rows read whole have seen is read
+            // again from them: as it stood, it would show a row moved up by the save a second time
+            // below it, and not the row saved.
+            const std::optional<quint32> now = freshDataVersion();
+            bool dropped = false;
+            dropPagesWhere([&](int, const Page &page) {
+                const bool stale = !now || page.version != *now;
+                dropped = dropped || stale;
+                return stale;
+            });
+            const qint64 before = m_count;
             applyCount(qint64(m_keptRows.size()));
+            if (dropped && m_count == before && m_count > 0)
+                Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        }
         if (ordering && m_onOrdered)
             m_onOrdered();
         return;

@@ -81,6 +81,9 @@ SteppedStatement ListModel::keptStatement() const
             indexed << m_query.conditions.at(i);
         s.indexed = allOf(indexed);
     }
+    // A filter on a joined table read from that table's side (a seller's tax number): its few rows
+    // are read whole first, not along the list's index.
+    s.wholeFirst = m_countAfterFirstPage && keptReadStartsElsewhere();
     // Along the index of the list's own order, where its conditions alone leave the rows (no
     // filter on the rows themselves, which would leave the walk's steps without rows for long).
     if (!m_query.defaultOrder.isEmpty() && !m_countAfterFirstPage) {

@@ -269,26 +269,32 @@ void SteppedOrder::start()
             startSpans();
             return;
         }
+        // The few rows a filter on a joined table leaves, read from that table's side: whole and
+        // sorted here where that ends within a step, rather than along the index, which passes
+        // every row the filter leaves out.
+        if (m_s.wholeFirst && m_tryWhole) {
+            m_walkGivesOrder = false;
+            if (collectSorted(m_walkIdsDescending) && readAtOnce())
+                return;
+            m_walkGivesOrder = true;
+            m_collected.reset();
+            m_kept.clear();
+            if (m_progress) {
+                m_progress->scanned.store(0, std::memory_order_relaxed);
+                m_progress->found.store(0, std::memory_order_relaxed);
+            }
+        }
         m_way = Way::Walk;
         m_walkVersion = dataVersion();
         return;
     }
     m_walkGivesOrder = false;
-    for (const SteppedTerm &t : std::as_const(m_sortTerms)) {
-        // A term of bound values compares as its values do.
-        const std::optional<KeptTerm> kept = t.values.isEmpty() ? keptTerm(m_handle, t.expression, t.descending) : KeptTerm{t.descending, false};
-        if (!kept) {
-            // An order whose comparison cannot be told here: the statement is read whole.
-            m_way = Way::Statement;
-            m_ordered = true;
-            return;
-        }
-        m_kept << *kept;
+    if (!collectSorted(oneWay(m_sortTerms) && !m_sortTerms.isEmpty() && m_sortTerms.front().descending)) {
+        // An order whose comparison cannot be told here: the statement is read whole.
+        m_way = Way::Statement;
+        m_ordered = true;
+        return;
     }
-    const bool descending = !m_sortTerms.isEmpty() && m_sortTerms.front().descending;
-    m_idsDescending = oneWay(m_sortTerms) && descending;
-    m_collected = std::make_unique<SortedRows>(m_kept, m_hasSub, !m_identColumn.isEmpty(), m_rowsLimit, m_bytesLimit, m_progress);
-    m_collected->setOnGrow(m_onGrow);
     if (m_tryWhole && readAtOnce())
         return;
     if (!m_s.walk.isEmpty() && !spansFirst() && walkable(withoutFixed(m_s.walk, m_s.fixed))) {
@@ -297,6 +303,23 @@ void SteppedOrder::start()
         return;
     }
     startSpans();
+}
+
+bool SteppedOrder::collectSorted(bool idsDescending)
+{
+    for (const SteppedTerm &t : std::as_const(m_sortTerms)) {
+        // A term of bound values compares as its values do.
+        const std::optional<KeptTerm> kept = t.values.isEmpty() ? keptTerm(m_handle, t.expression, t.descending) : KeptTerm{t.descending, false};
+        if (!kept) {
+            m_kept.clear();
+            return false;
+        }
+        m_kept << *kept;
+    }
+    m_idsDescending = idsDescending;
+    m_collected = std::make_unique<SortedRows>(m_kept, m_hasSub, !m_identColumn.isEmpty(), m_rowsLimit, m_bytesLimit, m_progress);
+    m_collected->setOnGrow(m_onGrow);
+    return true;
 }
 
 bool SteppedOrder::walkServed(bool descending)

@@ -81,6 +81,10 @@ struct SteppedStatement {
     // part holds most of the table, the table is read in spans of its row ids instead, page after
     // page, and the few rows the filter leaves are sorted here.
     std::optional<Condition> indexed;
+    // The engine reads the statement from a joined table's index (a filter on a seller's name or
+    // tax number, which leaves the rows of a few sellers): where an index gives the order, the
+    // statement is still tried whole first, as rows sorted here.
+    bool wholeFirst = false;
 
     // The whole statement, as one read would run it.
     QString sql(db::Params &values) const;
@@ -176,6 +180,9 @@ private:
     bool walkStep();
     bool spanStep();
     bool readAtOnce();
+    // Sets up the rows' sort by the order's terms, ties by the row ids going down or up; false
+    // where a term's comparison cannot be told here.
+    bool collectSorted(bool idsDescending);
     void startSpans();
     // After a step's statement: ends its read, then keeps the rows it found.
     void statementEnded(sqlite3_stmt *stmt);

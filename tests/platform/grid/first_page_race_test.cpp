@@ -2,6 +2,7 @@
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 #include "long_register.h"
+#include "support/count_gates.h"
 #include "support/test_dirs.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,58 @@ TEST_F(FirstPageRace, TheWalkGivesWayToTheReadWholeThatAnotherDesksSaveHolds)
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.value(0, 0).toString(), "100001");
     EXPECT_EQ(model.value(3, 0).toString(), "1");
+}
+
+// A filter on a department's name that leaves its sixty entries, the oldest of 100,000: more than a
+// page, found from the departments' side in no time, where the first page's walk of the list's
+// index passes nearly every entry. The list read whole beside the walk reads them that way too,
+// whole and sorted, and gives the first page with the count before the first screen; with another
+// desk's save made as that read starts, the saved entry is among them.
+TEST_F(FirstPageRace, AJoinedFilterOfMoreThanAPageIsReadWholeFromTheJoinedTable)
+{
+    // Five hundred departments, their entries spread over the register; those of "Kadry" the oldest.
+    d.execute("ALTER TABLE kvkor ADD COLUMN Indkom INTEGER");
+    d.execute("CREATE TABLE swkom (Indkom INTEGER PRIMARY KEY, Nazwa TEXT, Adres TEXT)");
+    d.execute("WITH RECURSIVE s(n) AS (SELECT 2 UNION ALL SELECT n + 1 FROM s WHERE n < 500) "
+              "INSERT INTO swkom SELECT n, 'Dział ' || n, 'ul. Długa ' || n FROM s");
+    d.execute("INSERT INTO swkom VALUES (1, 'Kadry', 'ul. Krótka 1')");
+    d.execute("UPDATE kvkor SET Indkom = CASE WHEN CAST(Numer AS INTEGER) <= 60 THEN 1 ELSE 2 + CAST(Numer AS INTEGER) % 499 END");
+    d.execute("CREATE INDEX kvkor_kom ON kvkor (Indkom)");
+    d.execute("CREATE INDEX swkom_nazwa ON swkom (Nazwa)");
+    d.execute("ANALYZE");
+    ListQuery q = query();
+    q.joins = {"INNER JOIN swkom ON swkom.Indkom = kvkor.Indkom"};
+    q.joinsKeepRows = false;
+    q.joinsOnlyDrop = true;
+    q.conditions = {{"kvkor.Indrko = ?", {1}}, likeCondition("swkom.Nazwa", "kadr*")};
+    for (const bool otherDesk : {false, true}) {
+        ListModel model(d);
+        model.setPageSize(50);
+        model.setCountLaterFrom(1);
+        const auto saved = std::make_shared<std::atomic<bool>>(false);
+        if (otherDesk) {
+            model.setKeptGate([path = d.path(), saved](const std::atomic<bool> &) {
+                db::Database other;
+                other.open(path);
+                other.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Uwagi, Indkom) VALUES (1, '100001', 2025, 1, '', 1)");
+                *saved = true;
+            });
+        }
+        model.setQuery(q);
+        if (otherDesk) {
+            // The page may come from the walk, which the save waited for, and the rows read whole
+            // after the save.
+            ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); }));
+            ASSERT_TRUE(*saved);
+        } else {
+            EXPECT_FALSE(model.countPending());
+        }
+        ASSERT_EQ(model.rowCount(), otherDesk ? 61 : 60);
+        EXPECT_EQ(model.keptRows(), model.rowCount());
+        EXPECT_EQ(model.value(0, 0).toString(), otherDesk ? "100001" : "60");
+        EXPECT_EQ(model.value(49, 0).toString(), otherDesk ? "12" : "11");
+        EXPECT_EQ(model.value(model.rowCount() - 1, 0).toString(), "1");
+    }
 }
 
 }  // namespace
