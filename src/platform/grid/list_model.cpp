@@ -190,6 +190,7 @@ void ListModel::setQuery(const ListQuery &query)
         // of walking the list's index through rows the filter leaves out; in a short table too.
         if (startsElsewhere && keepShortHere())
             m_racing = false;
+        m_scanShort = readsRows && !m_countPending && !startsElsewhere && m_count > m_pageSize;
         // An order no index gives (a click on a column's header, a filter in such an order): the
         // rows are kept at once, in short steps, and the first page read from them, instead of one
         // statement sorting the whole list for the first page while every other user's save waits
@@ -212,6 +213,7 @@ void ListModel::setQuery(const ListQuery &query)
         if (m_count > 0 && !m_pages.contains(0)) {
             readPage(0);
             m_racing = false;
+            m_scanShort = false;
             // The statement that read the first page sorted the rows: no index gives the order.
             sqlite3_stmt *first = m_reads[false][false][false].stmt;
             m_sorts = !m_kept && first && sqlite3_stmt_status(first, SQLITE_STMTSTATUS_SORT, 1) > 0;
@@ -236,8 +238,10 @@ void ListModel::setQuery(const ListQuery &query)
             }
         }
         m_racing = false;
+        m_scanShort = false;
     } catch (...) {
         m_racing = false;
+        m_scanShort = false;
         m_count = 0;
         m_countPending = false;
         m_ordering.reset();

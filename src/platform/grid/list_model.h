@@ -436,6 +436,7 @@ private:
         std::optional<QString> joinedRows;  // ListQuery::joinedRowsSql
         QList<qsizetype> joinedConditions;
         std::optional<QString> pageOfIds;  // the rows of some ids, read whole in order
+        std::optional<QString> scannedPage;  // the first page from the first table's rows, sorted
         std::optional<QString> keptJoins;
         std::optional<QString> walkRows;  // every column, order term and key of rows by their ids
         std::optional<bool> sorts;  // the first page's statement sorts the rows (readSorts)
@@ -455,6 +456,10 @@ private:
     mutable bool m_racing = false;
     // The read whole joins that race early (keptReadStartsElsewhere).
     bool m_raceEarly = false;
+    // The first page of a filter over a short table is being read: once its rows come so slowly
+    // that the walk of the list's index promises to take longer than reading the table's rows and
+    // sorting those the filter leaves, it gives way to that.
+    mutable bool m_scanShort = false;
     // The order is to be read whole once the first screen is there.
     bool m_keptScheduled = false;
     // While the list shows no row until its order is read (keepBehind): its count as the query

@@ -40,6 +40,13 @@ constexpr int kRaceShare = 8;
 // which slows it down, starts only after it, to count them.
 constexpr int kRaceEarly = 48;
 constexpr int kRaceEarlyLook = 4;
+// A short table's first page (see ListModel::m_scanShort): reading the table's rows and sorting
+// those a filter leaves takes about as long as kScanSteps of SQLite's steps a row of the table
+// walked along the list's index, in tenths (a walk to the end of the index of ten thousand entries
+// takes some sixty thousand steps, a tenth more than twice the time of the read). The walk's pace
+// is judged once it has taken an eighth of that.
+constexpr int kScanSteps = 25;
+constexpr int kScanLook = 8;
 
 // A cell of a page: the type of its value in the low 3 bits; above them an integer of up to 61
 // bits, or else the place of the value in the page's bytes (from bit 32) and, for a text or a
@@ -411,6 +418,10 @@ const ListModel::Page &ListModel::readPage(int index) const
         // The page gave way to the read whole, to be waited for once its statement has let go of
         // the file.
         bool yielded = false;
+        // The first page of a short table from its top, which may give way to reading its rows
+        // (ListModel::m_scanShort), and whether it did.
+        bool scanning = false;
+        bool scan = false;
         // The read whole's steps ended when last looked at, and when they last moved.
         qint64 keptSteps = -1;
         std::chrono::steady_clock::time_point keptMoved;
@@ -430,6 +441,18 @@ const ListModel::Page &ListModel::readPage(int index) const
         {
             Race *race = static_cast<Race *>(r);
             ListModel *model = race->model;
+            if (race->scanning) {
+                ++race->steps;
+                const qint64 scanSteps = qint64(model->m_count) * kScanSteps / (10 * kRaceStep);
+                if (race->steps < qMax<qint64>(2, scanSteps / kScanLook))
+                    return 0;
+                // The steps the page is still to take at the pace of its rows so far.
+                const qint64 rows = *race->rows;
+                const bool slow = rows == 0
+                                  || qint64(race->steps) * (model->m_pageSize - rows) > scanSteps * rows;
+                race->scan = slow;
+                return slow ? 1 : 0;
+            }
             if (!model->m_keptRead) {
                 ++race->steps;
                 // The rows' pace is judged from the first row on: the steps before it may be the
@@ -476,7 +499,9 @@ const ListModel::Page &ListModel::readPage(int index) const
     };
     Page page = takeSparePage();
     page.fromEnd = from ? from->fromEnd : backwards;
-    Race race(const_cast<ListModel *>(this), m_racing ? m_database.handle() : nullptr, &page.rows);
+    const bool scanning = m_scanShort && index == 0 && !from && !backwards && offset == 0;
+    Race race(const_cast<ListModel *>(this), m_racing || scanning ? m_database.handle() : nullptr, &page.rows);
+    race.scanning = scanning;
     // Every row goes straight to its place: a page read backwards comes newest first, so its rows
     // fill the page from its end, and a short one lacks its first rows (Null), not its last.
     page.cells.resize(size_t(size) * size_t(items));
@@ -487,6 +512,29 @@ const ListModel::Page &ListModel::readPage(int index) const
         ++page.rows;
     }
     race.stop();
+    if (rc == SQLITE_INTERRUPT && race.scan) {
+        // The same statement over the first table's rows in the table's order, the page's rows
+        // sorted out of those the filter leaves.
+        sqlite3_reset(stmt);
+        if (!m_texts.scannedPage) {
+            db::Params ignored;
+            ListQuery::Read scanned;
+            scanned.limit = size;
+            scanned.byRowId = true;
+            m_texts.scannedPage = m_query.readSql(m_items, scanned, ignored);
+        }
+        db::Params params = m_where.values;
+        params << size;
+        sqlite3_stmt *scan = m_database.prepare(*m_texts.scannedPage);
+        const ResetOnExit resetScan{scan};
+        m_database.bind(scan, params);
+        page.rows = 0;
+        page.bytes.clear();
+        while (page.rows < size && (rc = sqlite3_step(scan)) == SQLITE_ROW) {
+            readRow(scan, items, page, size_t(page.rows));
+            ++page.rows;
+        }
+    }
     if (rc == SQLITE_INTERRUPT && m_racing) {
         // The rows read whole came first, or are waited for now that the statement has let go (or
         // their read ended without them: the page is read again without the race).

@@ -3,6 +3,7 @@
 #include "platform/grid/list_query.h"
 #include "long_register.h"
 #include "support/count_gates.h"
+#include "support/statement_log.h"
 #include "support/test_dirs.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,54 @@ TEST_F(FirstPageRace, AJoinedFilterOfMoreThanAPageIsReadWholeFromTheJoinedTable)
         EXPECT_EQ(model.value(0, 0).toString(), otherDesk ? "100001" : "60");
         EXPECT_EQ(model.value(49, 0).toString(), otherDesk ? "12" : "11");
         EXPECT_EQ(model.value(model.rowCount() - 1, 0).toString(), "1");
+    }
+}
+
+// The same register as a short one (counted before the first screen): a filter that leaves three
+// entries, the oldest, stops walking the list's index once its rows come too slowly, and its first
+// page is read from the table's rows, sorted, with an entry another desk saved just before; one that
+// leaves most entries is walked as before, and one that leaves none is read from the rows.
+TEST_F(FirstPageRace, AShortTablesSparseFilterReadsItsRowsRatherThanWalkingTheIndex)
+{
+    struct Case {
+        const char *typed;
+        bool otherDesk;
+        bool scanned;
+        QStringList first;
+    };
+    const QList<Case> cases = {
+        {"pilne%", false, true, {"3", "2", "1"}},
+        {"pilne%", true, true, {"100001", "3", "2", "1"}},
+        {"zwykłe%", false, false, {"100000", "99999", "99998"}},
+        {"nic%", false, true, {}},
+    };
+    const QString scan = "FROM kvkor NOT INDEXED .* ORDER BY ";
+    for (const Case &c : cases) {
+        ListQuery q = query();
+        q.conditions[1].values = {c.typed};
+        ListModel model(d);
+        model.setPageSize(50);
+        model.setCountLaterFrom(200000);
+        test::StatementLog log(d);
+        if (c.otherDesk) {
+            log.before(scan, [path = d.path()] {
+                db::Database other;
+                other.open(path);
+                other.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Uwagi) VALUES (1, '100001', 2025, 1, 'pilne')");
+            });
+        }
+        model.setQuery(q);
+        const QString name = QString::fromUtf8(c.typed) + (c.otherDesk ? " with another desk's save" : "");
+        EXPECT_EQ(!log.matching(scan, false).isEmpty(), c.scanned) << qPrintable(name);
+        QStringList first;
+        for (int row = 0; row < qMin(model.rowCount(), 3 + int(c.otherDesk)); ++row)
+            first << model.value(row, 0).toString();
+        EXPECT_EQ(first, c.first) << qPrintable(name);
+        if (c.first.size() < 3) {
+            EXPECT_EQ(model.rowCount(), c.first.size()) << qPrintable(name);
+        }
+        if (c.otherDesk)
+            d.execute("DELETE FROM kvkor WHERE Numer = '100001'");
     }
 }
 
