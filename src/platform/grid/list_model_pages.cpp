@@ -502,6 +502,11 @@ const ListModel::Page &ListModel::readPage(int index) const
     const bool scanning = m_scanShort && index == 0 && !from && !backwards && offset == 0;
     Race race(const_cast<ListModel *>(this), m_racing || scanning ? m_database.handle() : nullptr, &page.rows);
     race.scanning = scanning;
+    // Its steps counted from this run on: SQLite calls the handler after each thousand steps the
+    // statement took since it was prepared, so that a statement kept from an earlier list would be
+    // judged a part of a thousand steps early.
+    if (scanning)
+        sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
     // Every row goes straight to its place: a page read backwards comes newest first, so its rows
     // fill the page from its end, and a short one lacks its first rows (Null), not its last.
     page.cells.resize(size_t(size) * size_t(items));
