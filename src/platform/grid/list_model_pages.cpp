@@ -547,7 +547,11 @@ const ListModel::Page &ListModel::readPage(int index) const
         keepSparePage(std::move(page));
         m_racing = false;
         if (race.yielded) {
-            while (m_keptRead && !m_keptRead->done.load(std::memory_order_acquire) && m_keptReader.reading())
+            // Not once the read whole has had to walk the list in steps (a filter on a joined
+            // table that leaves more rows than it read within a step): the page is walked again,
+            // the save let through, and the read whole counts the list meanwhile.
+            while (m_keptRead && !m_keptRead->done.load(std::memory_order_acquire) && m_keptReader.reading()
+                   && !m_keptRead->progress.wholeGivenUp.load(std::memory_order_acquire))
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (m_keptRead && m_keptRead->done)

@@ -282,6 +282,7 @@ void SteppedOrder::start()
             if (m_progress) {
                 m_progress->scanned.store(0, std::memory_order_relaxed);
                 m_progress->found.store(0, std::memory_order_relaxed);
+                m_progress->wholeGivenUp.store(true, std::memory_order_release);
             }
         }
         m_way = Way::Walk;

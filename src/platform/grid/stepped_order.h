@@ -112,6 +112,9 @@ struct KeptProgress {
     std::atomic<qint64> scanned{0};
     std::atomic<qint64> found{0};
     std::atomic<qint64> steps{0};
+    // The statement tried whole first (SteppedStatement::wholeFirst) did not end within its step:
+    // the rows are walked in steps instead, which takes long.
+    std::atomic<bool> wholeGivenUp{false};
 };
 
 // How long one statement of the read may run: another user's save waits as long, and the next
