@@ -2,6 +2,7 @@
 
 #include "platform/db/lock_wait.h"
 #include "platform/db/reader_pool.h"
+#include "platform/db/stepped_count.h"
 #include "platform/db/recordset_impl.h"
 
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <limits>
 #include <mutex>
 
 namespace kv::db {
@@ -23,6 +23,9 @@ struct BackgroundRow::Job {
         QByteArray spanSql;  // empty: read whole
         Params spanParams;
         QByteArray endsSql;  // the last and first row ids of the spans' table
+        QByteArray countTable;  // a count of this table's rows alone, under countWhere
+        QByteArray countWhere;
+        Params countParams;
     };
     std::shared_ptr<detail::ReaderPool> readers;
     QList<Read> queries;
@@ -44,20 +47,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long one statement of a count read in spans may run, as one step of any read in steps:
-// another user's save waits as long at most.
-constexpr auto kStep = std::chrono::milliseconds(20);
-constexpr qint64 kFirstSpan = 4096;
-constexpr qint64 kLeastSpan = 64;
-constexpr qint64 kMostSpan = qint64(1) << 22;
-
 // When a statement of the read stops: once the read is cancelled, and for a count tried whole,
-// once its step has passed.
+// once it has read for a step (another user's lock waited for left out).
 struct Stop {
     const std::atomic<bool> *cancelled = nullptr;
+    const LockWait *busy = nullptr;
     Clock::time_point until = Clock::time_point::max();
+    Clock::duration waitedBefore{};
 
-    bool timedOut() const { return until != Clock::time_point::max() && Clock::now() >= until; }
+    bool timedOut() const
+    {
+        return until != Clock::time_point::max() && Clock::now() - (busy->waited - waitedBefore) >= until;
+    }
 };
 
 // Every thousand steps of a statement: stops it once the read is cancelled or its time is over.
@@ -65,70 +66,6 @@ int stopWhen(void *stop)
 {
     const auto *s = static_cast<const Stop *>(stop);
     return s->cancelled->load() || s->timedOut() ? 1 : 0;
-}
-
-// The statement's first row (empty for none), and its code.
-int firstValue(sqlite3 *handle, const QByteArray &sql, const Params &params, QVariantList &row)
-{
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr);
-    for (int i = 0; rc == SQLITE_OK && i < params.size(); ++i)
-        rc = detail::bindValue(stmt, i + 1, params.at(i));
-    row.clear();
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                row << detail::columnValue(stmt, i);
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
-
-// A count read span by span over the first table's row ids, from its first to its last and past
-// it (the rows added meanwhile), each span a statement of its own, widened or narrowed so that
-// one ends within about a step: between two, another user's save takes its turn. Each row is
-// counted once, as it stands when its span is read (a row keeps its row id whatever is changed).
-int countInSpans(sqlite3 *handle, const QByteArray &spanSql, const Params &spanParams, const QByteArray &endsSql,
-                 qint64 fixedSpan, const BackgroundRow::Between &between, qint64 &count)
-{
-    QVariantList ends;
-    int rc = firstValue(handle, endsSql, {}, ends);
-    if (rc != SQLITE_OK)
-        return rc;
-    count = 0;
-    if (ends.value(0).isNull())
-        return SQLITE_OK;
-    const qint64 last = ends.value(0).toLongLong();
-    qint64 from = ends.value(1).toLongLong() - 1;
-    qint64 width = fixedSpan > 0 ? fixedSpan : kFirstSpan;
-    for (;;) {
-        const bool final = from >= last;
-        const qint64 to = final ? std::numeric_limits<qint64>::max() : std::min(last, from + width);
-        Params params = spanParams;
-        params[params.size() - 2] = from;
-        params[params.size() - 1] = to;
-        QVariantList row;
-        const Clock::time_point start = Clock::now();
-        rc = firstValue(handle, spanSql, params, row);
-        if (rc != SQLITE_OK)
-            return rc;
-        count += row.value(0).toLongLong();
-        if (between)
-            between(count);
-        if (final)
-            return SQLITE_OK;
-        from = to;
-        const auto took = Clock::now() - start;
-        if (fixedSpan <= 0 && took < kStep / 2)
-            width = std::min(width * 2, kMostSpan);
-        else if (fixedSpan <= 0 && took > kStep)
-            width = std::max(width / 2, kLeastSpan);
-    }
 }
 
 QString readError(sqlite3 *handle, int rc)
@@ -177,7 +114,8 @@ bool BackgroundRow::startJob(const Database &database, const QList<Query> &queri
     auto job = std::make_shared<Job>();
     job->readers = database.readers();
     for (const Query &q : queries) {
-        job->queries.push_back({q.sql.toUtf8(), q.params, q.spanSql.toUtf8(), q.spanParams, q.endsSql.toUtf8()});
+        job->queries.push_back({q.sql.toUtf8(), q.params, q.spanSql.toUtf8(), q.spanParams, q.endsSql.toUtf8(),
+                                q.countTable.toUtf8(), q.countWhere.toUtf8(), q.countParams});
     }
     job->spanRowIds = m_spanRowIds;
     job->between = m_between;
@@ -201,7 +139,7 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
     // Waits for another user's lock as long as the window's connection would, and no longer than
     // the read is wanted.
     LockWait busy{job->busyTimeoutMs, &job->cancelled, {}};
-    Stop stop{&job->cancelled};
+    Stop stop{&job->cancelled, &busy};
     int rc = job->cancelled ? SQLITE_INTERRUPT : job->readers->take(reader);
     sqlite3 *const handle = reader.handle;
     if (rc == SQLITE_OK) {
@@ -236,13 +174,22 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
             const bool spans = !read.spanSql.isEmpty() && read.spanParams.size() >= 2 && !read.endsSql.isEmpty();
             // A count is tried whole for one step; one that takes longer is read in spans.
             if (!spans || job->spanRowIds <= 0) {
-                stop.until = spans ? Clock::now() + kStep : Clock::time_point::max();
-                rc = firstValue(handle, read.sql, read.params, row);
+                stop.until = spans ? Clock::now() + detail::kCountStep : Clock::time_point::max();
+                stop.waitedBefore = busy.waited;
+                rc = detail::firstValue(handle, read.sql, read.params, row);
                 stop.until = Clock::time_point::max();
             }
             if (spans && (job->spanRowIds > 0 || ((rc & 0xff) == SQLITE_INTERRUPT && !job->cancelled))) {
+                // Along the index the whole count reads, where one answers it alone; else in spans.
                 qint64 counted = 0;
-                rc = countInSpans(handle, read.spanSql, read.spanParams, read.endsSql, job->spanRowIds, job->between, counted);
+                bool served = false;
+                detail::StepWidth width(job->spanRowIds, busy);
+                rc = SQLITE_OK;
+                if (!read.countTable.isEmpty())
+                    rc = detail::countAlongIndex(handle, read.countTable, read.countWhere, read.countParams, width,
+                                                 job->between, counted, served);
+                if (rc == SQLITE_OK && !served)
+                    rc = detail::countInSpans(handle, read.spanSql, read.spanParams, read.endsSql, width, job->between, counted);
                 row = {counted};
             }
         }

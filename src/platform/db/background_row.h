@@ -41,6 +41,12 @@ public:
         QString spanSql;
         Params spanParams;
         QString endsSql;
+        // Where the count is of one table's rows alone: that table and the condition on them (with
+        // its values). Such a count goes on along the index its whole count reads, where that
+        // index answers it alone, rather than in spans of row ids that read every row of the table.
+        QString countTable;
+        QString countWhere;
+        Params countParams;
     };
     // Runs in the reading thread before the read; `cancelled` turns true (and is notified) when
     // the read is cancelled. For tests that hold a read at a point of their choosing.
@@ -73,8 +79,9 @@ public:
     bool reading() const;
 
     void setGate(Gate gate) { m_gate = std::move(gate); }
-    // For tests: every count with its spans is read in spans of `rowIds` row ids, and `between`
-    // runs in the reading thread after each span, with the rows counted so far.
+    // For tests: every count with its spans is read in steps, along its index (`rowIds` entries a
+    // step) or in spans of `rowIds` row ids, and `between` runs in the reading thread after each
+    // step, with the rows counted so far.
     using Between = std::function<void(qint64 counted)>;
     void setSpans(qint64 rowIds, Between between)
     {

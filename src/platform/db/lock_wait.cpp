@@ -20,6 +20,7 @@ int waitOnce(void *w, int tries)
         || now - wait->since >= std::chrono::milliseconds(wait->timeoutMs))
         return 0;
     std::this_thread::sleep_for(kLookAgain);
+    wait->waited += std::chrono::steady_clock::now() - now;
     return 1;
 }
 

@@ -21,6 +21,9 @@ struct LockWait {
     const std::atomic<bool> *cancelled = nullptr;
     // When the wait for the lock now wanted began.
     std::chrono::steady_clock::time_point since;
+    // The time spent waiting in all, so that a read in steps can tell its own time from another
+    // user's save's.
+    std::chrono::steady_clock::duration waited{};
 };
 
 // Makes `wait` (which must outlive its use) the connection's wait for other users' locks.

@@ -74,19 +74,26 @@ void ListModel::startCount(QList<db::BackgroundRow::Query> later)
     // Each count read closes in on the list: a closer upper bound, then the exact count; then, for
     // a row held where it stood, the rows before it, which place it.
     const int exactAt = int(later.size()) - 1;
-    // Each read also as spans of the first table's row ids, for a count too long for one step.
-    for (int i = 0; i <= exactAt; ++i) {
-        if (!later[i].sql.isEmpty()) {
-            later[i].spanSql = m_query.countSpanSql({}, i < exactAt, later[i].spanParams);
-            later[i].endsSql = m_query.tableEndsSql();
+    // Each read also in steps, for a count too long for one: along the first table's index where
+    // the count reads that table alone, or else in spans of its row ids.
+    const auto stepped = [this](db::BackgroundRow::Query &count, const ListQuery &query, const Condition &extra,
+                                bool firstTableAlone) {
+        count.spanSql = query.countSpanSql(extra, firstTableAlone, count.spanParams);
+        count.endsSql = m_query.tableEndsSql();
+        if (const std::optional<Condition> alone = query.countAloneCondition(extra, firstTableAlone)) {
+            count.countTable = query.from;
+            count.countWhere = alone->sql;
+            count.countParams = alone->values;
         }
+    };
+    for (int i = 0; i <= exactAt; ++i) {
+        if (!later[i].sql.isEmpty())
+            stepped(later[i], m_query, {}, i < exactAt);
     }
     if (m_placed) {
         later.append(db::BackgroundRow::Query{});
         later.back().sql = rowsBeforeSql(m_placed->order, later.back().params);
-        later.back().spanSql = placingQuery().countSpanSql(m_query.seekCondition(m_placed->order, true), false,
-                                                           later.back().spanParams);
-        later.back().endsSql = m_query.tableEndsSql();
+        stepped(later.back(), placingQuery(), m_query.seekCondition(m_placed->order, true), false);
     }
     const auto counted = [this, number = m_queryNumber, exactAt,
                           last = int(later.size()) - 1](int index, const QVariantList &row, const QString &error) {

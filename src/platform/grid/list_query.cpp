@@ -562,6 +562,16 @@ QString ListQuery::countSpanSql(const Condition &extra, bool firstTableAlone, db
            + countFromSql(w, firstTableAlone || (joinsKeepRows && !namesJoinedTable(w)), true);
 }
 
+std::optional<Condition> ListQuery::countAloneCondition(const Condition &extra, bool firstTableAlone) const
+{
+    QList<Condition> all = conditions;
+    all << extra;
+    const Condition w = allOf(all);
+    if (firstTableAlone || (joinsKeepRows && !namesJoinedTable(w)) || joinsNamed(w.sql).isEmpty())
+        return w;
+    return std::nullopt;
+}
+
 QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,
                  const QString &defaultOrder)
 {

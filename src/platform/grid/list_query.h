@@ -202,6 +202,9 @@ public:
     // their row ids whatever the indexes: the two values come last in `params` (0 here, each span
     // binds its own). A long count is read so, span by span (db::BackgroundRow).
     QString countSpanSql(const Condition &extra, bool firstTableAlone, db::Params &params) const;
+    // The condition of that count where it reads the first table alone, without a join: an index
+    // of that table may then answer it alone. Nothing where a join stays.
+    std::optional<Condition> countAloneCondition(const Condition &extra, bool firstTableAlone) const;
 
     int orderItemStart() const { return int(columns.size()); }
     int keyItemStart() const { return int(columns.size() + orderTerms().size()); }

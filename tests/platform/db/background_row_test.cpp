@@ -1,7 +1,9 @@
 #include "db_fixture.h"
 
 #include "platform/db/background_row.h"
+#include "platform/db/lock_wait.h"
 #include "platform/db/reader_pool.h"
+#include "platform/db/stepped_count.h"
 
 #include "support/count_gates.h"
 
@@ -153,4 +155,38 @@ TEST_F(DbTest, AReadCancelledBeforeItsStatementStartsStops)
     reader.cancel();
     ASSERT_TRUE(test::waitFor([&] { return !reader.reading(); }));
     EXPECT_EQ(result, SQLITE_INTERRUPT);
+}
+
+// A count along an index in steps of two entries, where the index's terms descend or ascend,
+// repeat and hold Nulls (last on a descending term, first on an ascending one): each row is
+// counted once, as count(*) counts them, whatever the condition's value and the index.
+TEST_F(DbTest, ACountAlongAnIndexCountsEachRowOnceThroughTiesAndNulls)
+{
+    db.execute("CREATE TABLE t (r INTEGER, v TEXT, w INTEGER)");
+    const QVariant null;
+    const QVariantList vs{"b", "a", null, "a", "c", null, "a", "b", null};
+    const QVariantList ws{2, null, 1, 1, 3, null, 1, 2, 2};
+    for (int r : {1, 2}) {
+        for (qsizetype i = r; i < vs.size(); ++i)
+            db.execute("INSERT INTO t (r, v, w) VALUES (?, ?, ?)", {r, vs.at(i), ws.at(i)});
+    }
+    for (const char *index : {"CREATE INDEX t_i ON t (r, v DESC, w)", "CREATE INDEX t_i ON t (r, v, w DESC)",
+                              "CREATE INDEX t_i ON t (r, w DESC, v DESC)"}) {
+        db.execute("DROP INDEX IF EXISTS t_i");
+        db.execute(index);
+        for (int r : {1, 2, 3}) {
+            db::LockWait busy;
+            db::detail::StepWidth width(2, busy);
+            int steps = 0;
+            qint64 count = -1;
+            bool served = false;
+            ASSERT_EQ(db::detail::countAlongIndex(db.handle(), "t", "t.r = ?", {r}, width, [&](qint64) { ++steps; }, count,
+                                                  served),
+                      SQLITE_OK)
+                << index;
+            EXPECT_TRUE(served) << index;
+            EXPECT_EQ(count, db.scalar("SELECT count(*) FROM t WHERE r = ?", {r}).toLongLong()) << index << " " << r;
+            EXPECT_GE(steps, int(count / 2)) << index;
+        }
+    }
 }

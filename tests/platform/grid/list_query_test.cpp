@@ -7,7 +7,11 @@
 #include "support/statement_log.h"
 #include "support/test_dirs.h"
 
+#include <QFile>
 #include <QPersistentModelIndex>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace kv::grid {
@@ -882,6 +887,134 @@ TEST_F(ListPaging, ALongCountHoldsNoSaveAndCountsTheRowsAsTheyStand)
     EXPECT_GT(betweens.load(), 4);
     EXPECT_EQ(model.rowCount(), wholeList(q).size());
     EXPECT_EQ(model.rowCount(), 10);
+}
+
+// The statements that every connection opened while it is kept runs, those of the reads in the
+// background among them, with their values.
+class EveryConnectionsLog {
+public:
+    EveryConnectionsLog()
+    {
+        const std::lock_guard lock(mutex());
+        statements().clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&EveryConnectionsLog::install));
+    }
+    ~EveryConnectionsLog() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&EveryConnectionsLog::install)); }
+    EveryConnectionsLog(const EveryConnectionsLog &) = delete;
+    EveryConnectionsLog &operator=(const EveryConnectionsLog &) = delete;
+
+    QStringList matching(const QString &pattern) const
+    {
+        const std::lock_guard lock(mutex());
+        return statements().filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList &statements()
+    {
+        static QStringList s;
+        return s;
+    }
+    static int install(sqlite3 *handle, char **, const void *)
+    {
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &EveryConnectionsLog::noted, nullptr);
+        return SQLITE_OK;
+    }
+    static int noted(unsigned, void *, void *stmt, void *)
+    {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+        const std::lock_guard lock(mutex());
+        statements() << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        return 0;
+    }
+};
+
+// A long list's count goes on in steps along the index its whole count reads alone (as a
+// register's count reads the register's own index), never through the table's rows; between two
+// steps another connection deletes a row not counted yet, adds one and moves one across the step's
+// end, each write going through at once, and the list read to its end shows each of its rows
+// once, none blank, its count then its rows.
+TEST_F(ListPaging, ALongCountGoesAlongItsIndexAndTheListEndsAtItsRows)
+{
+    // Each moves a row past the first page, which the list holds from before the write.
+    const struct {
+        const char *name;
+        const char *moved;  // a row moved across the step's end: counted twice
+    } cases[] = {
+        {"a counted row moved on", "UPDATE kvkor SET Numer = '5' WHERE Indrko = 1 AND Numer = '11b'"},
+    };
+    d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, 'a', 2024, 1, 5, 1), "
+              "(1, 'b', 2024, 1, 5, 1)");
+    const QString file = dir.file("list.kvb");
+    d.close();
+    QFile::copy(file, dir.file("first.kvb"));
+    for (const auto &c : cases) {
+        QFile::remove(file);
+        QFile::copy(dir.file("first.kvb"), file);
+        d.open(file);
+        ListQuery q = query("1");
+        q.joinsKeepRows = true;
+        db::Database other;
+        other.open(file);
+        other.setBusyTimeout(0);
+        std::atomic<int> betweens{0};
+        QString written;
+        const EveryConnectionsLog log;
+        {
+            ListModel model(d);
+            model.setPageSize(3);
+            model.setCountLaterFrom(12);
+            model.setCountSpans(3, [&](qint64) {
+                if (++betweens != 2)
+                    return;
+                try {
+                    other.execute("DELETE FROM kvkor WHERE Indrko = 1 AND Numer = 'b'");
+                    other.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '7', 2024, 1, 5, 1)");
+                    other.execute(c.moved);
+                    written = "written";
+                } catch (const std::exception &e) {
+                    written = QString::fromUtf8(e.what());
+                }
+            });
+            model.setQuery(q);
+            ASSERT_TRUE(model.countPending()) << c.name;
+            ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); })) << c.name;
+            EXPECT_EQ(written, "written") << c.name;
+            EXPECT_GT(betweens.load(), 4) << c.name;
+            // The list read to its end; a count found stale there is read again.
+            const QStringList whole = wholeList(q);
+            QStringList rows;
+            for (int round = 0; round < 3 && rows != whole; ++round) {
+                rows.clear();
+                for (int row = 0; row < model.rowCount(); ++row)
+                    rows << model.value(row, 0).toString();
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); })) << c.name;
+            }
+            EXPECT_EQ(rows.join(u',').toStdString(), whole.join(u',').toStdString()) << c.name;
+            EXPECT_EQ(model.rowCount(), whole.size()) << c.name;
+        }
+        // Every step sought on an index that holds all it reads, and none passed the table's rows.
+        const QStringList counts = log.matching("count\\(|OFFSET");
+        ASSERT_FALSE(counts.isEmpty()) << c.name;
+        for (const QString &sql : counts) {
+            EXPECT_FALSE(sql.contains("NOT INDEXED")) << c.name << ": " << qPrintable(sql);
+            for (const QString &line : test::queryPlan(d, sql, {})) {
+                EXPECT_FALSE(line.contains("TEMP B-TREE")) << c.name << ": " << qPrintable(sql);
+                if (line.contains("kvkor")) {
+                    EXPECT_TRUE(line.contains("COVERING INDEX")) << c.name << ": " << qPrintable(sql) << ": " << qPrintable(line);
+                }
+            }
+        }
+        other.close();
+        d.close();
+    }
 }
 
 // A long list read again after a write (a picker asked again once a document was saved) shows
