@@ -23,7 +23,8 @@ struct BackgroundRow::Job {
         QByteArray spanSql;  // empty: read whole
         Params spanParams;
         QByteArray endsSql;  // the last and first row ids of the spans' table
-        QByteArray countTable;  // a count of this table's rows alone, under countWhere
+        QByteArray countTable;  // a count of this table's rows with countJoins, under countWhere
+        QByteArray countJoins;
         QByteArray countWhere;
         Params countParams;
     };
@@ -115,7 +116,7 @@ bool BackgroundRow::startJob(const Database &database, const QList<Query> &queri
     job->readers = database.readers();
     for (const Query &q : queries) {
         job->queries.push_back({q.sql.toUtf8(), q.params, q.spanSql.toUtf8(), q.spanParams, q.endsSql.toUtf8(),
-                                q.countTable.toUtf8(), q.countWhere.toUtf8(), q.countParams});
+                                q.countTable.toUtf8(), q.countJoins.toUtf8(), q.countWhere.toUtf8(), q.countParams});
     }
     job->spanRowIds = m_spanRowIds;
     job->between = m_between;
@@ -180,14 +181,14 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
                 stop.until = Clock::time_point::max();
             }
             if (spans && (job->spanRowIds > 0 || ((rc & 0xff) == SQLITE_INTERRUPT && !job->cancelled))) {
-                // Along the index the whole count reads, where one answers it alone; else in spans.
+                // Along an index of the first table that holds what the count reads of it; else in spans.
                 qint64 counted = 0;
                 bool served = false;
                 detail::StepWidth width(job->spanRowIds, busy);
                 rc = SQLITE_OK;
                 if (!read.countTable.isEmpty())
-                    rc = detail::countAlongIndex(handle, read.countTable, read.countWhere, read.countParams, width,
-                                                 job->between, counted, served);
+                    rc = detail::countAlongIndex(handle, read.countTable, read.countJoins, read.countWhere, read.countParams,
+                                                 width, job->between, counted, served);
                 if (rc == SQLITE_OK && !served)
                     rc = detail::countInSpans(handle, read.spanSql, read.spanParams, read.endsSql, width, job->between, counted);
                 row = {counted};

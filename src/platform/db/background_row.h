@@ -41,10 +41,12 @@ public:
         QString spanSql;
         Params spanParams;
         QString endsSql;
-        // Where the count is of one table's rows alone: that table and the condition on them (with
-        // its values). Such a count goes on along the index its whole count reads, where that
-        // index answers it alone, rather than in spans of row ids that read every row of the table.
+        // Where each counted row is one row of the first table: that table, the joins the count
+        // reads and its condition (with its values). Such a count goes on along an index of the
+        // table that holds what the count reads of it, where one does, rather than in spans of row
+        // ids that read every row of the table.
         QString countTable;
+        QString countJoins;
         QString countWhere;
         Params countParams;
     };

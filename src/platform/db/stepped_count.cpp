@@ -32,6 +32,9 @@ struct Term {
     bool descending = false;
 };
 
+// The term as the index compares it: in its collation.
+QByteArray compared(const Term &t) { return t.collation.isEmpty() ? t.expression : t.expression + " COLLATE " + t.collation; }
+
 // The index the steps go along, and its terms after those held to one value (the last one the row
 // id); no terms where none serves.
 struct Index {
@@ -68,83 +71,87 @@ QStringList planOf(sqlite3 *handle, const QByteArray &sql, const Params &params)
     return lines;
 }
 
-// The index's terms after the `held` ones, which must lead it (in any order), the row id last;
-// none where a term is an expression or a column computed as it is read (which the engine reads
-// from the table's row, not from the index), or where the index has no row ids.
-QList<Term> termsAfter(sqlite3 *handle, const QByteArray &table, const QByteArray &index, const QStringList &held,
-                       const QSet<QString> &computed)
+// A key column of an index.
+struct KeyColumn {
+    QString name;
+    QByteArray collation;
+    bool descending = false;
+};
+
+// The index's key columns; none where one is an expression or a column computed as it is read
+// (which the engine reads from the table's row, not from the index), or where the index has no
+// row ids.
+QList<KeyColumn> keyColumns(sqlite3 *handle, const QByteArray &index, const QSet<QString> &computed)
 {
-    QList<Term> terms;
-    QStringList leading;
+    QList<KeyColumn> columns;
     bool rowId = false;
     for (const QVariantList &row : rowsOf(handle, "PRAGMA index_xinfo(" + quoted(index) + ')', {})) {
-        const QString name = row.value(2).toString();
         if (row.value(5).toInt() == 0) {
             rowId = rowId || row.value(1).toInt() == -1;
             continue;
         }
+        const QString name = row.value(2).toString();
         if (row.value(1).toInt() < 0 || computed.contains(name.toLower()))
             return {};
-        if (leading.size() < held.size()) {
-            leading << name.toLower();
-            continue;
-        }
-        terms.push_back({quoted(table) + '.' + quoted(name.toUtf8()), quoted(row.value(4).toString().toUtf8()),
-                         row.value(3).toInt() != 0});
+        columns.push_back({name, quoted(row.value(4).toString().toUtf8()), row.value(3).toInt() != 0});
     }
-    QStringList wanted;
-    for (const QString &h : held)
-        wanted << h.toLower();
-    std::sort(leading.begin(), leading.end());
-    std::sort(wanted.begin(), wanted.end());
-    if (!rowId || leading != wanted)
-        return {};
-    terms.push_back({quoted(table) + ".rowid", {}, false});
-    return terms;
+    return rowId ? columns : QList<KeyColumn>();
 }
 
-// The index of the table that the whole count reads alone, or failing that (a term of it computed
-// as it is read) another one led by the same terms held to one value, the shortest.
-Index countIndex(sqlite3 *handle, const QByteArray &table, const QByteArray &where, const Params &params)
+// Of the table's indexes, the one whose steps read it alone, in its order, the joined tables only
+// looked up: the one the condition holds most of its leading terms to one value in, then the one
+// of the fewest terms.
+Index countIndex(sqlite3 *handle, const QByteArray &table, const QByteArray &joins, const QByteArray &where,
+                 const Params &params)
 {
-    const QByteArray filter = where.isEmpty() ? QByteArray() : " WHERE " + where;
-    const QStringList plan = planOf(handle, "SELECT count(*) FROM " + quoted(table) + filter, params);
-    // One line: the table searched or scanned on an index that holds every term the count reads.
-    static const QRegularExpression line(
-        QStringLiteral("^(?:SEARCH|SCAN) (\\w+) USING COVERING INDEX (\\w+)(?: \\((.*)\\))?$"));
-    const QRegularExpressionMatch m = plan.size() == 1 ? line.match(plan.front()) : QRegularExpressionMatch();
-    if (!m.hasMatch() || m.captured(1).compare(QString::fromUtf8(table), Qt::CaseInsensitive) != 0)
-        return {};
-    // The terms held to one value lead the index: "(Indrza=? AND Rok=?)".
-    QStringList held;
-    static const QRegularExpression equal(QStringLiteral("^(\\w+)=\\?$"));
-    for (const QString &term : m.captured(3).split(QStringLiteral(" AND "), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch e = equal.match(term);
-        if (!e.hasMatch())
-            break;
-        held << e.captured(1);
-    }
     QSet<QString> computed;
     for (const QVariantList &row : rowsOf(handle, "PRAGMA table_xinfo(" + quoted(table) + ')', {})) {
         if (row.value(6).toInt() == 2)
             computed.insert(row.value(1).toString().toLower());
     }
-    const QList<QVariantList> indexes = rowsOf(handle, "PRAGMA index_list(" + quoted(table) + ')', {});
-    const QByteArray planned = m.captured(2).toUtf8();
-    Index chosen{planned, termsAfter(handle, table, planned, held, computed), false};
-    for (const QVariantList &row : indexes) {
+    static const QRegularExpression equal(QStringLiteral("^(\\w+)=\\?$"));
+    Index chosen;
+    qsizetype chosenHeld = -1;
+    for (const QVariantList &row : rowsOf(handle, "PRAGMA index_list(" + quoted(table) + ')', {})) {
+        if (row.value(4).toInt() != 0)
+            continue;  // partial: it leaves rows out
         const QByteArray name = row.value(1).toString().toUtf8();
-        if (name == planned)
-            chosen.unique = row.value(2).toInt() != 0;
-    }
-    if (chosen.terms.isEmpty()) {
-        for (const QVariantList &row : indexes) {
-            if (row.value(4).toInt() != 0)
-                continue;  // partial: it leaves rows out
-            const QByteArray name = row.value(1).toString().toUtf8();
-            const QList<Term> terms = termsAfter(handle, table, name, held, computed);
-            if (!terms.isEmpty() && (chosen.terms.isEmpty() || terms.size() < chosen.terms.size()))
-                chosen = {name, terms, row.value(2).toInt() != 0};
+        const QList<KeyColumn> columns = keyColumns(handle, name, computed);
+        if (columns.isEmpty())
+            continue;
+        QList<Term> all;
+        for (const KeyColumn &c : columns)
+            all.push_back({quoted(table) + '.' + quoted(c.name.toUtf8()), c.collation, c.descending});
+        all.push_back({quoted(table) + ".rowid", {}, false});
+        QByteArray order;
+        for (const Term &t : all)
+            order += (order.isEmpty() ? "" : ", ") + compared(t) + (t.descending ? " DESC" : "");
+        const QStringList plan = planOf(handle,
+                                        "SELECT 1 FROM " + quoted(table) + " INDEXED BY " + quoted(name) + ' ' + joins
+                                            + (where.isEmpty() ? QByteArray() : " WHERE " + where) + " ORDER BY " + order
+                                            + " LIMIT 1 OFFSET 0",
+                                        params);
+        // The table first, on the index alone; each joined table looked up, none scanned or sorted.
+        const QRegularExpression first(QStringLiteral("^(?:SEARCH|SCAN) %1 USING COVERING INDEX %2(?: \\((.*)\\))?$")
+                                           .arg(QRegularExpression::escape(QString::fromUtf8(table)),
+                                                QRegularExpression::escape(QString::fromUtf8(name))));
+        const QRegularExpressionMatch m = plan.isEmpty() ? QRegularExpressionMatch() : first.match(plan.front());
+        if (!m.hasMatch() || std::any_of(plan.cbegin() + 1, plan.cend(), [](const QString &line) {
+                return !line.startsWith(QStringLiteral("SEARCH ")) || line.contains(QStringLiteral("TEMP B-TREE"));
+            }))
+            continue;
+        // The terms held to one value lead the index: "(Indrza=? AND Rok=?)".
+        qsizetype held = 0;
+        for (const QString &term : m.captured(1).split(QStringLiteral(" AND "), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch e = equal.match(term);
+            if (!e.hasMatch() || held >= columns.size() || e.captured(1).compare(columns.at(held).name, Qt::CaseInsensitive) != 0)
+                break;
+            ++held;
+        }
+        const QList<Term> terms = all.mid(held);
+        if (held > chosenHeld || (held == chosenHeld && terms.size() < chosen.terms.size())) {
+            chosen = {name, terms, row.value(2).toInt() != 0};
+            chosenHeld = held;
         }
     }
     return chosen;
@@ -167,11 +174,11 @@ QList<Region> regionsAfter(const Index &index, const QVariantList &entry)
         QByteArray prefix;
         Params values;
         for (qsizetype i = 0; i < j; ++i) {
-            prefix += terms.at(i).expression + " COLLATE " + terms.at(i).collation + " IS ? AND ";
+            prefix += compared(terms.at(i)) + " IS ? AND ";
             values << entry.at(i);
         }
         const Term &t = terms.at(j);
-        const QByteArray term = t.collation.isEmpty() ? t.expression : t.expression + " COLLATE " + t.collation;
+        const QByteArray term = compared(t);
         const QVariant &v = entry.at(j);
         if (v.isNull()) {
             if (!t.descending)
@@ -267,27 +274,21 @@ void StepWidth::ended()
         m_rows = std::max(m_rows / 2, kLeastRows);
 }
 
-int countAlongIndex(sqlite3 *handle, const QByteArray &table, const QByteArray &where, const Params &params,
-                    StepWidth &width, const Between &between, qint64 &count, bool &served)
+int countAlongIndex(sqlite3 *handle, const QByteArray &table, const QByteArray &joins, const QByteArray &where,
+                    const Params &params, StepWidth &width, const Between &between, qint64 &count, bool &served)
 {
     count = 0;
-    const Index index = countIndex(handle, table, where, params);
+    const Index index = countIndex(handle, table, joins, where, params);
     served = !index.terms.isEmpty();
     if (!served)
         return SQLITE_OK;
     QByteArray terms, order;
     for (const Term &t : index.terms) {
-        const QByteArray term = t.collation.isEmpty() ? t.expression : t.expression + " COLLATE " + t.collation;
         terms += (terms.isEmpty() ? "" : ", ") + t.expression;
-        order += (order.isEmpty() ? "" : ", ") + term + (t.descending ? " DESC" : "");
+        order += (order.isEmpty() ? "" : ", ") + compared(t) + (t.descending ? " DESC" : "");
     }
-    const QByteArray from = " FROM " + quoted(table) + " INDEXED BY " + quoted(index.name) + " WHERE "
+    const QByteArray from = " FROM " + quoted(table) + " INDEXED BY " + quoted(index.name) + ' ' + joins + " WHERE "
                             + (where.isEmpty() ? QByteArray() : '(' + where + ") AND ");
-    // Each step seeks on the index and reads nothing else, in its order.
-    const QStringList probe = planOf(handle, "SELECT " + terms + from + "1 ORDER BY " + order + " LIMIT 1 OFFSET 0", params);
-    served = probe.size() == 1 && probe.front().contains(QStringLiteral(" USING COVERING INDEX ") + QString::fromUtf8(index.name));
-    if (!served)
-        return SQLITE_OK;
     Statements statements(handle);
     // From the first entry: the whole of the rows the condition leaves.
     QList<Region> regions{{"1", {}}};

@@ -50,13 +50,14 @@ private:
 
 using Between = std::function<void(qint64 counted)>;
 
-// The count of the rows of `table` that `where` (with its values; empty: every row) leaves, read
-// along the index that the whole count reads alone: each step passes up to so many of its entries
-// from the last one counted, found again by its terms and row id. `served` is false, nothing
-// read, where the whole count reads the table's rows (or no index the steps can seek in).
-// `between` runs after each step with the rows counted so far.
-int countAlongIndex(sqlite3 *handle, const QByteArray &table, const QByteArray &where, const Params &params,
-                    StepWidth &width, const Between &between, qint64 &count, bool &served);
+// The count of the rows of `table` with `joins` (each of which finds at most one row for each of
+// its rows) that `where` (with its values; empty: every row) leaves, read along an index of the
+// table that holds every term of it the count reads: each step passes up to so many of its entries
+// from the last one counted, found again by its terms and row id, the joined tables looked up for
+// each. `served` is false, nothing read, where no index of the table serves so (the count then
+// reads the table's rows). `between` runs after each step with the rows counted so far.
+int countAlongIndex(sqlite3 *handle, const QByteArray &table, const QByteArray &joins, const QByteArray &where,
+                    const Params &params, StepWidth &width, const Between &between, qint64 &count, bool &served);
 
 // The same count from `spanSql` over spans of the first table's row ids (its last two values the
 // span's ends, above the first and up to the second) between the ends `endsSql` gives, and past

@@ -74,16 +74,18 @@ void ListModel::startCount(QList<db::BackgroundRow::Query> later)
     // Each count read closes in on the list: a closer upper bound, then the exact count; then, for
     // a row held where it stood, the rows before it, which place it.
     const int exactAt = int(later.size()) - 1;
-    // Each read also in steps, for a count too long for one: along the first table's index where
-    // the count reads that table alone, or else in spans of its row ids.
+    // Each read also in steps, for a count too long for one: along an index of the first table that
+    // holds what the count reads of it, or else in spans of its row ids.
     const auto stepped = [this](db::BackgroundRow::Query &count, const ListQuery &query, const Condition &extra,
                                 bool firstTableAlone) {
         count.spanSql = query.countSpanSql(extra, firstTableAlone, count.spanParams);
         count.endsSql = m_query.tableEndsSql();
-        if (const std::optional<Condition> alone = query.countAloneCondition(extra, firstTableAlone)) {
+        QStringList joins;
+        if (const std::optional<Condition> w = query.countCondition(extra, firstTableAlone, joins)) {
             count.countTable = query.from;
-            count.countWhere = alone->sql;
-            count.countParams = alone->values;
+            count.countJoins = joins.join(u' ');
+            count.countWhere = w->sql;
+            count.countParams = w->values;
         }
     };
     for (int i = 0; i <= exactAt; ++i) {

@@ -562,14 +562,16 @@ QString ListQuery::countSpanSql(const Condition &extra, bool firstTableAlone, db
            + countFromSql(w, firstTableAlone || (joinsKeepRows && !namesJoinedTable(w)), true);
 }
 
-std::optional<Condition> ListQuery::countAloneCondition(const Condition &extra, bool firstTableAlone) const
+std::optional<Condition> ListQuery::countCondition(const Condition &extra, bool firstTableAlone, QStringList &joinsRead) const
 {
+    if (!rowsAreFirstTableRows())
+        return std::nullopt;
     QList<Condition> all = conditions;
     all << extra;
     const Condition w = allOf(all);
-    if (firstTableAlone || (joinsKeepRows && !namesJoinedTable(w)) || joinsNamed(w.sql).isEmpty())
-        return w;
-    return std::nullopt;
+    const bool alone = firstTableAlone || (joinsKeepRows && !namesJoinedTable(w));
+    joinsRead = alone ? QStringList() : joinsNamed(w.sql);
+    return w;
 }
 
 QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,

@@ -202,9 +202,10 @@ public:
     // their row ids whatever the indexes: the two values come last in `params` (0 here, each span
     // binds its own). A long count is read so, span by span (db::BackgroundRow).
     QString countSpanSql(const Condition &extra, bool firstTableAlone, db::Params &params) const;
-    // The condition of that count where it reads the first table alone, without a join: an index
-    // of that table may then answer it alone. Nothing where a join stays.
-    std::optional<Condition> countAloneCondition(const Condition &extra, bool firstTableAlone) const;
+    // The condition of that count and the joins it reads (none where it reads the first table
+    // alone), where each counted row is one row of the first table: a step along an index of that
+    // table then counts each of its entries once. Nothing where the joins may add rows.
+    std::optional<Condition> countCondition(const Condition &extra, bool firstTableAlone, QStringList &joinsRead) const;
 
     int orderItemStart() const { return int(columns.size()); }
     int keyItemStart() const { return int(columns.size() + orderTerms().size()); }

@@ -180,7 +180,7 @@ TEST_F(DbTest, ACountAlongAnIndexCountsEachRowOnceThroughTiesAndNulls)
             int steps = 0;
             qint64 count = -1;
             bool served = false;
-            ASSERT_EQ(db::detail::countAlongIndex(db.handle(), "t", "t.r = ?", {r}, width, [&](qint64) { ++steps; }, count,
+            ASSERT_EQ(db::detail::countAlongIndex(db.handle(), "t", "", "t.r = ?", {r}, width, [&](qint64) { ++steps; }, count,
                                                   served),
                       SQLITE_OK)
                 << index;
