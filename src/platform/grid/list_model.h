@@ -254,6 +254,11 @@ private:
     // holds fewer rows than counted (the page came short), or the rows the page read are held at
     // other places already (the count or another page read before the write placed them).
     bool placedAsCounted(int index, const Page &page, int read, int size) const;
+    // Whether the row past a full page in the direction it was read (the statement's next row)
+    // meets the pages held as counted: none stands past the list's end (its top), and it is the
+    // first (last) row of the page held next to it. A count read in steps while others moved rows
+    // may be low by a row the list then never shows; a page read after the write sees it so.
+    bool rowPastPageFits(sqlite3_stmt *stmt, int index, bool backwards, qint64 first, int size) const;
     // The hashes of the keys of the page's rows, made once.
     const std::vector<size_t> &keyHashes(const Page &page) const;
     // Counts the list again and drops its pages, to be read anew where the new count places them,

@@ -392,7 +392,8 @@ const ListModel::Page &ListModel::readPage(int index) const
             sqlite3_reset(skip);
             offset = 0;
         }
-        sqlite3_bind_int(stmt, r.limitAt, size);
+        // One row more, past the page, which tells whether it meets the pages next to it.
+        sqlite3_bind_int(stmt, r.limitAt, size + 1);
         sqlite3_bind_int64(stmt, r.limitAt + 1, offset);
     } else {
         // A seek over terms that may be Null: its condition depends on which values are.
@@ -400,7 +401,7 @@ const ListModel::Page &ListModel::readPage(int index) const
         for (int item : std::as_const(m_orderItems))
             after << cellValue(*from, fromRow, item);
         db::Params params;
-        const QString sql = m_query.readSql(m_items, ListQuery::Read{true, after, backwards, offset, size}, params);
+        const QString sql = m_query.readSql(m_items, ListQuery::Read{true, after, backwards, offset, size + 1}, params);
         stmt = m_database.prepare(sql);
         m_database.bind(stmt, params);
     }
@@ -560,16 +561,44 @@ const ListModel::Page &ListModel::readPage(int index) const
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         m_database.fail(rc);
+    const int read = page.rows;
+    const bool fits = rc != SQLITE_ROW || read < size || m_countPending || !m_countExact
+                      || rowPastPageFits(stmt, index, backwards, first, size);
     // The file as the statement read it.
     page.version = m_database.dataVersion();
-    const int read = page.rows;
     if (backwards)
         page.rows = size;
     else
         page.cells.resize(size_t(page.rows) * size_t(items));
-    if (!placedAsCounted(index, page, read, size))
+    if (!fits || !placedAsCounted(index, page, read, size))
         placeAgainLater();
     return holdPage(index, std::move(page));
+}
+
+bool ListModel::rowPastPageFits(sqlite3_stmt *stmt, int index, bool backwards, qint64 first, int size) const
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE)
+            m_database.fail(rc);
+        // None: a count too high shows as the page past it comes short.
+        return true;
+    }
+    if (backwards ? first == 0 : first + size >= m_count)
+        return false;
+    const auto next = m_pages.constFind(backwards ? index - 1 : index + 1);
+    if (next == m_pages.cend() || next->rows == 0)
+        return true;
+    const int items = int(m_items.size());
+    Page past = takeSparePage();
+    past.cells.resize(size_t(items));
+    readRow(stmt, items, past, 0);
+    past.rows = 1;
+    const int nextRow = backwards ? next->rows - 1 : 0;
+    const bool meets = std::all_of(m_keyItems.cbegin(), m_keyItems.cend(),
+                                   [&](int item) { return cellValue(past, 0, item) == cellValue(*next, nextRow, item); });
+    keepSparePage(std::move(past));
+    return meets;
 }
 
 const std::vector<size_t> &ListModel::keyHashes(const Page &page) const

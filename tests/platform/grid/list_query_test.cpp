@@ -945,9 +945,10 @@ TEST_F(ListPaging, ALongCountGoesAlongItsIndexAndTheListEndsAtItsRows)
     // Each moves a row past the first page, which the list holds from before the write.
     const struct {
         const char *name;
-        const char *moved;  // a row moved across the step's end: counted twice
+        const char *moved;  // a row moved across the step's end: counted twice or not at all
     } cases[] = {
         {"a counted row moved on", "UPDATE kvkor SET Numer = '5' WHERE Indrko = 1 AND Numer = '11b'"},
+        {"a row not counted moved back", "UPDATE kvkor SET Numer = '11c' WHERE Indrko = 1 AND Numer = '3x'"},
     };
     d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, 'a', 2024, 1, 5, 1), "
               "(1, 'b', 2024, 1, 5, 1)");
