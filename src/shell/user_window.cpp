@@ -153,10 +153,13 @@ public:
     quint64 inputs() const { return m_inputs; }
 
 private:
-    // A modal window of the program that had the input and goes (a question answered, a dialog
-    // closed) over another modal window gives the input to that one. The window manager would give
-    // it to the window used before it, or to nothing where the window it was asked for closed
-    // first (the export's dialog right after its question), and the keys would go nowhere.
+    // A window of the program that had the input and goes (closed, or hidden by the program) gives
+    // it to the window it works for. The window manager would give it to the window used before
+    // it, which after a restore or Alt+Tab may be the main window or another program's window, or
+    // to nothing where the window it was asked for closed first (the export's dialog right after
+    // its question), and refuses a program's own request for a window that has an owner once
+    // another program's window has had the input: the request is the window manager's user
+    // request, as the user's key or click closed the window.
     void handInputOn(QWidget &going)
     {
         if (!going.isWindow() || (going.windowType() != Qt::Window && going.windowType() != Qt::Dialog))
@@ -164,10 +167,7 @@ private:
         QWindow *handle = going.windowHandle();
         if (handle == nullptr || QGuiApplication::focusWindow() != handle || minimised())
             return;
-        QList<QPointer<QWidget>> after = inputAfter(going);
-        if (going.windowModality() == Qt::NonModal || after.isEmpty() || after.constFirst()->windowModality() == Qt::NonModal)
-            return;
-        handOver(std::move(after));
+        handOver(inputAfter(going));
     }
     // The window manager gave the input to a window a modal window blocks (a click on the main
     // window behind the print dialog, the focus falling back to it as a question over a dialog

@@ -574,6 +574,137 @@ TEST_F(WindowStatesTest, TheReminderComesBackWithoutTakingTheInput)
     letter->close();
 }
 
+// A modal window over a modeless one, both closed after the user went away from the program and
+// came back, leaves the input with the program: the modal window's closing gives it to the
+// modeless one, the modeless one's to the window that opened it, however the user closes them
+// (the title bar's close button, Alt+F4, the window's own button), where the window manager
+// gave it to the window used before: after Alt+Tab another program's window, after a restore at
+// times the main window in place of the letter that opened a picker.
+TEST_F(WindowStatesTest, ClosingTheWindowsAfterComingBackLeavesTheInputWithTheProgram)
+{
+    createDocumentRegisters();
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        d.execute(QStringLiteral("INSERT INTO swkon (indkon, Nazwa, Indoso, Datazap, Indgko) "
+                                 "VALUES (7, 'Hurtownia', 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
+                  {QDateTime::currentDateTime()});
+    }
+    m_other = x.otherProgram();
+    startShown();
+    const auto hasInput = [this](const QWidget &w) {
+        return QApplication::activeWindow() == &w && x.focused() == quint32(w.winId());
+    };
+    // The window manager may take a moment to settle on where the input goes: it stays there.
+    const auto keepsInput = [this, &hasInput](const QWidget &w) { return hasInput(w) && x.settle() && hasInput(w); };
+    const auto buttonNamed = [](QWidget &w, const QString &text) -> QAbstractButton * {
+        for (QAbstractButton *button : w.findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text().remove(u'&') == text)
+                return button;
+        }
+        return nullptr;
+    };
+    // How the user closes a window that has the input.
+    struct Closing {
+        const char *name;
+        std::function<void(QWidget &, QAbstractButton *own)> close;
+    };
+    const Closing closings[] = {
+        {"the title bar's close button", [this](QWidget &w, QAbstractButton *) { x.close(w); }},
+        {"Alt+F4", [this](QWidget &, QAbstractButton *) { x.altF4(); }},
+        {"Esc", [this](QWidget &, QAbstractButton *) { x.key(0xff1b); }},
+        {"its own button",
+         [](QWidget &, QAbstractButton *own) {
+             ASSERT_NE(own, nullptr);
+             QTest::mouseClick(own, Qt::LeftButton);
+         }},
+    };
+    // Each opens the modeless window over `opener` and returns it; then opens the modal one over
+    // it, which runs `act` and returns once it is closed. The buttons that close each, by their
+    // text (none: the window is closed by the other ways alone).
+    struct Case {
+        const char *name;
+        std::function<QWidget *(QWidget *&opener)> modeless;
+        std::function<void(QWidget &modeless, std::function<void(QWidget &)> act)> modal;
+        QString modelessButton;
+        QString modalButton;
+    };
+    QPointer<registers::dokKVKOR> letter;
+    const Case cases[] = {
+        {"the contractor editor opened by \"Nowy\" in the picker of a letter's editor",
+         [this, &letter](QWidget *&opener) -> QWidget * {
+             letter = newLetter();
+             if (letter.isNull())
+                 return nullptr;
+             opener = letter;
+             letter->cmdWpiszKon->click();
+             return window().windows().find(QStringLiteral("dajSWKON"));
+         },
+         [this](QWidget &picker, std::function<void(QWidget &)> act) {
+             static_cast<contractors::RecordListBase &>(picker).cmdNowy_Click();
+             QWidget *editor = window().windows().find(QStringLiteral("dokSWKON"));
+             ASSERT_NE(editor, nullptr);
+             const QPointer<QWidget> open(editor);
+             act(*editor);
+             ASSERT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); }));
+         },
+         QStringLiteral("Zamknij"), QStringLiteral("Anuluj")},
+    };
+    // The window manager's restore and Alt+Tab back from another program.
+    const std::vector<Way> all = ways();
+    for (const Way &way : {all.front(), all.back()}) {
+        for (const Closing &closing : closings) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", " + way.name + ", closed by " + closing.name);
+                const std::string by = closing.name;
+                if (by == "its own button" && c.modalButton.isEmpty())
+                    continue;
+                QWidget *opener = nullptr;
+                QWidget *modeless = c.modeless(opener);
+                ASSERT_NE(modeless, nullptr);
+                ASSERT_TRUE(waitFor([&] { return shownByManager(*modeless) && hasInput(*modeless); })) << seen();
+                bool closed = false;
+                c.modal(*modeless, [&](QWidget &modal) {
+                    ASSERT_TRUE(waitFor([&] { return shownByManager(modal) && hasInput(modal); })) << seen();
+                    way.leave();
+                    ASSERT_TRUE(waitFor(way.left)) << seen();
+                    ASSERT_TRUE(x.settle());
+                    way.comeBack(modal);
+                    ASSERT_TRUE(waitFor([&] { return shownByManager(modal) && hasInput(modal); })) << seen();
+                    ASSERT_TRUE(x.settle());
+                    dialogs.clear();
+                    dialogs.queue(ui::Button::No);
+                    closing.close(modal, buttonNamed(modal, c.modalButton));
+                    closed = true;
+                });
+                ASSERT_TRUE(closed);
+                EXPECT_TRUE(waitFor([&] { return keepsInput(*modeless); }))
+                    << "after the modal window: " << seen() << ", the window manager's input with " << x.focused()
+                    << ", the keyboard with " << x.keyboard()
+                    << (x.focused() == m_other ? " (the other program)" : "");
+                ASSERT_TRUE(x.settle());
+                const QPointer<QWidget> going(modeless);
+                dialogs.clear();
+                dialogs.queue(ui::Button::No);
+                closing.close(*modeless, buttonNamed(*modeless, c.modelessButton));
+                EXPECT_TRUE(waitFor([&] { return (going.isNull() || !going->isVisible()) && keepsInput(*opener); }))
+                    << "after the modeless window: " << seen() << ", the window manager's input with " << x.focused()
+                    << ", the keyboard with " << x.keyboard() << ", the window that opened it " << opener->winId()
+                    << (x.focused() == m_other ? " (the other program)" : "");
+                ASSERT_TRUE(x.settle());
+                if (!letter.isNull()) {
+                    dialogs.clear();
+                    dialogs.queue(ui::Button::No);
+                    letter->close();
+                    ASSERT_TRUE(waitFor([&] { return letter.isNull() || !letter->isVisible(); }));
+                }
+                ASSERT_TRUE(x.settle());
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kv::app
 
