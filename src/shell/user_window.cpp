@@ -119,6 +119,8 @@ public:
         }
         if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
             handInputOn(*static_cast<QWidget *>(watched));
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType())
+            keepHiddenWindowsField(*static_cast<QWidget *>(watched));
         // A window the program opens meanwhile takes the input of its own.
         if (event->type() == QEvent::Show && !event->spontaneous() && !m_handOver.isEmpty() && watched->isWidgetType()) {
             const auto *shown = static_cast<QWidget *>(watched);
@@ -168,6 +170,20 @@ private:
         if (handle == nullptr || QGuiApplication::focusWindow() != handle || minimised())
             return;
         handOver(inputAfter(going));
+    }
+    // The window system's word that a window got the input may come after the program hid it (the
+    // window manager handling a minimise and the hiding in another order): the toolkit makes the
+    // hidden window active and, its field being out of sight, moves the focus on to the next field
+    // there. The field the user left takes it back, and has it when the window shows again.
+    static void keepHiddenWindowsField(QWidget &window)
+    {
+        if (!window.isWindow() || window.isVisible() || window.focusWidget() == nullptr)
+            return;
+        const QPointer<QWidget> field = window.focusWidget();
+        QTimer::singleShot(0, field.data(), [field, hidden = QPointer<QWidget>(&window)] {
+            if (!field.isNull() && !hidden.isNull() && field->window() == hidden && hidden->focusWidget() != field)
+                field->setFocus(Qt::ActiveWindowFocusReason);
+        });
     }
     // The window manager gave the input to a window a modal window blocks (a click on the main
     // window behind the print dialog, the focus falling back to it as a question over a dialog

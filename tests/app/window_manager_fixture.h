@@ -253,6 +253,10 @@ public:
         xcb_flush(m_connection);
     }
     void altF4() { withAlt(0xffc1); }
+    // The window system's word that the window got the input or lost it, as the X server sends it:
+    // one that comes late reaches a window the program has hidden since.
+    void focusIn(const QWidget &window) { focusEvent(window, XCB_FOCUS_IN); }
+    void focusOut(const QWidget &window) { focusEvent(window, XCB_FOCUS_OUT); }
     // A key pressed and let go on the keyboard: it goes to the window that has the input on the
     // server, whichever window the program takes for its active one.
     void press(xcb_keysym_t key)
@@ -359,6 +363,17 @@ private:
         }
         std::free(reply);
         return found;
+    }
+    void focusEvent(const QWidget &window, quint8 type)
+    {
+        xcb_focus_in_event_t event{};
+        event.response_type = type;
+        event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        event.event = xcb_window_t(window.winId());
+        event.mode = XCB_NOTIFY_MODE_NORMAL;
+        xcb_send_event(m_connection, 0, event.event, XCB_EVENT_MASK_FOCUS_CHANGE,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_connection);
     }
     xcb_atom_t atom(const char *name)
     {

@@ -458,6 +458,60 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
 }
 
 
+// A picker the program hid keeps the field the user typed in when the window system's word that
+// it got the input comes late, after the hiding: brought back with the main window or opened
+// again by its letter, it has the input in that field, where the late word moved it to the next
+// field of the hidden window.
+TEST_F(WindowStatesTest, AHiddenPickerKeepsItsFieldThroughALateWordOfTheInput)
+{
+    createDocumentRegisters();
+    startShown();
+    registers::dokKVKOR *letter = newLetter();
+    ASSERT_NE(letter, nullptr);
+    // How the picker is hidden, and how it comes back.
+    struct Hiding {
+        const char *name;
+        std::function<void(contractors::RecordListBase &)> hide;
+        std::function<void()> comeBack;
+    };
+    const Hiding hidings[] = {
+        {"hidden with the main window minimised by the program",
+         [this](contractors::RecordListBase &) { window().showMinimized(); }, [this] { x.activate(window()); }},
+        {"closed, then opened again", [](contractors::RecordListBase &picker) { picker.close(); },
+         [letter] { letter->cmdWpiszKon->click(); }},
+    };
+    for (const Hiding &hiding : hidings) {
+        SCOPED_TRACE(hiding.name);
+        letter->cmdWpiszKon->click();
+        auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }));
+        picker->box(0)->setFocus();
+        picker->box(0)->clear();
+        QTest::keyClicks(picker->box(0), QStringLiteral("Hurt"));
+        ASSERT_TRUE(x.settle());
+        hiding.hide(*picker);
+        ASSERT_TRUE(waitFor([&] { return !picker->isVisible() && !x.viewable(*picker); }));
+        ASSERT_TRUE(x.settle());
+        // The word that it lost the input, then that it got it back.
+        x.focusOut(*picker);
+        ASSERT_TRUE(waitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
+        x.focusIn(*picker);
+        ASSERT_TRUE(x.settle());
+        hiding.comeBack();
+        ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }))
+            << seen();
+        ASSERT_TRUE(x.settle());
+        EXPECT_EQ(QApplication::focusWidget(), picker->box(0)) << seen();
+        EXPECT_EQ(str(picker->box(0)->text()), "Hurt");
+        picker->close();
+        ASSERT_TRUE(waitFor([&] { return !picker->isVisible(); }));
+    }
+    dialogs.queue(ui::Button::No);
+    letter->close();
+}
+
+
 // A click on the main window's title bar a moment after a restore makes the main window active
 // and leaves it so, where the input went back to the window the user was in before the restore:
 // that window gets it back only where the window manager gives it to the main window of itself.
