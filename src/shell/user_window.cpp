@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace kv::shell {
 
@@ -47,6 +49,15 @@ xcb_connection_t *xConnection()
 xcb_window_t xRoot(xcb_connection_t *connection)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The X server's number for the name.
+xcb_atom_t internAtom(xcb_connection_t *x, const char *name)
+{
+    auto *reply = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, quint16(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
 }
 
 // Asks the X server for the raw key and button presses of the screen; returns the extension's
@@ -97,6 +108,12 @@ public:
             qApp->installNativeEventFilter(this);
         m_handOverTicks.setInterval(50);
         connect(&m_handOverTicks, &QTimer::timeout, this, [this] { handOverStep(); });
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            const bool cameBack = state == Qt::ApplicationActive && m_away;
+            m_away = state != Qt::ApplicationActive;
+            if (cameBack)
+                QTimer::singleShot(0, this, [] { raiseWindowsAsTheyStood(); });
+        });
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
             QWidget *active = QApplication::activeWindow();
             if (focus != nullptr && active != nullptr)
@@ -184,6 +201,42 @@ private:
             if (!field.isNull() && !hidden.isNull() && field->window() == hidden && hidden->focusWidget() != field)
                 field->setFocus(Qt::ActiveWindowFocusReason);
         });
+    }
+    // The user came back to the program from another program's window (Alt+Tab, a click): the
+    // window manager raised only the window that got the input, and the main window and the
+    // windows that one works for (the letter under a picker, the picker under its editor) stayed
+    // behind the other program. The program's windows come up in the order they stood among
+    // themselves, the one that got the input on top where it was raised; the reminder, which
+    // has no owner, keeps its place among them, and a minimised window stays minimised.
+    static void raiseWindowsAsTheyStood()
+    {
+        xcb_connection_t *x = xConnection();
+        if (x == nullptr || minimised())
+            return;
+        QList<QPointer<QWidget>> stood;
+        for (const quint32 id : managerStacking(x)) {
+            QWidget *w = QWidget::find(WId(id));
+            if (w != nullptr && w->isWindow() && w->isVisible() && !w->isMinimized())
+                stood.append(w);
+        }
+        for (const QPointer<QWidget> &w : std::as_const(stood)) {
+            if (!w.isNull() && w->isVisible() && !w->isMinimized())
+                w->raise();
+        }
+    }
+    // The windows the window manager manages, from the bottom of its stack to the top.
+    static std::vector<quint32> managerStacking(xcb_connection_t *x)
+    {
+        static const xcb_atom_t stackingAtom = internAtom(x, "_NET_CLIENT_LIST_STACKING");
+        auto *reply = xcb_get_property_reply(
+            x, xcb_get_property(x, 0, xRoot(x), stackingAtom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        std::vector<quint32> ids;
+        if (reply != nullptr && reply->format == 32) {
+            const auto *first = static_cast<const quint32 *>(xcb_get_property_value(reply));
+            ids.assign(first, first + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return ids;
     }
     // The window manager gave the input to a window a modal window blocks (a click on the main
     // window behind the print dialog, the focus falling back to it as a question over a dialog
@@ -306,17 +359,17 @@ private:
                        reinterpret_cast<const char *>(&message));
         xcb_flush(x);
     }
+    // Asked of the X server once: the hand-over looks at the window manager's answer every tick.
     static xcb_atom_t activeWindowAtom(xcb_connection_t *x)
     {
-        static const char name[] = "_NET_ACTIVE_WINDOW";
-        auto *reply = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
+        static const xcb_atom_t atom = internAtom(x, "_NET_ACTIVE_WINDOW");
         return atom;
     }
 
     QPointer<QWidget> m_active;
     QPointer<QWidget> m_before;
+    // The program has no window with the input: the user is in another program's window.
+    bool m_away = true;
     bool m_used = false;
     quint64 m_inputs = 0;
     // Keys pressed anywhere on the screen (Alt+Tab to another program, which the window manager

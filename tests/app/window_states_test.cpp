@@ -90,6 +90,28 @@ protected:
     }
     bool awayAndBackDone() const { return m_awayDone; }
 
+    // The contractor picker the letter's button opens, once shown with the input; null where it
+    // did not come.
+    contractors::RecordListBase *lettersPicker(registers::dokKVKOR &letter)
+    {
+        letter.cmdWpiszKon->click();
+        auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
+        const auto shown = [&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; };
+        return picker != nullptr && waitFor(shown) ? picker : nullptr;
+    }
+    // A scheduler register with a note of today whose time has come: the next minute's tick shows
+    // the reminder.
+    void noteDueNow()
+    {
+        createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+        const QDateTime now = QDateTime::currentDateTime();
+        database().execute(
+            QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, "
+                           "Indoso) VALUES ((SELECT MAX(Indrte) FROM swrte), '1', ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
+                           "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
+            {now.date(), now.date().year(), now.date().month(), now});
+    }
+
     quint32 m_other = 0;
     bool m_awayDone = false;
 };
@@ -289,10 +311,8 @@ TEST_F(WindowStatesTest, AWindowOverTheMainWindowComesBackAsItWas)
     const auto withLettersPicker = [&](const std::function<void(contractors::RecordListBase &)> &run) {
         registers::dokKVKOR *letter = newLetter();
         ASSERT_NE(letter, nullptr);
-        letter->cmdWpiszKon->click();
-        auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
+        contractors::RecordListBase *picker = lettersPicker(*letter);
         ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }));
         run(*picker);
         closeAnswering(*letter, ui::Button::No);
     };
@@ -482,10 +502,8 @@ TEST_F(WindowStatesTest, AHiddenPickerKeepsItsFieldThroughALateWordOfTheInput)
     };
     for (const Hiding &hiding : hidings) {
         SCOPED_TRACE(hiding.name);
-        letter->cmdWpiszKon->click();
-        auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
+        contractors::RecordListBase *picker = lettersPicker(*letter);
         ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }));
         picker->box(0)->setFocus();
         picker->box(0)->clear();
         QTest::keyClicks(picker->box(0), QStringLiteral("Hurt"));
@@ -509,6 +527,71 @@ TEST_F(WindowStatesTest, AHiddenPickerKeepsItsFieldThroughALateWordOfTheInput)
     }
     dialogs.queue(ui::Button::No);
     letter->close();
+}
+
+
+// Alt+Tab back from another program brings the program's windows up as they stood among
+// themselves, all above the other program: the main window, a letter, its contractor picker, the
+// editor the picker's "Nowy" opened, with the input and what was typed in it, and the reminder,
+// which has no owner, over them as it asks to be; where the window manager raised the editor
+// alone and left the others behind the other program.
+TEST_F(WindowStatesTest, AltTabBackBringsTheProgramsWindowsUpAsTheyStood)
+{
+    createDocumentRegisters();
+    m_other = x.otherProgram();
+    startShown();
+    noteDueNow();
+    registers::dokKVKOR *letter = newLetter();
+    ASSERT_NE(letter, nullptr);
+    contractors::RecordListBase *picker = lettersPicker(*letter);
+    ASSERT_NE(picker, nullptr);
+    picker->cmdNowy_Click();
+    QWidget *editor = window().windows().find(QStringLiteral("dokSWKON"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shownByManager(*editor) && QApplication::activeWindow() == editor; }));
+    window().minuteTick();
+    auto *reminder = window().windows().findAs<scheduler::dlgPrzypo>(QStringLiteral("dlgPrzypo"));
+    ASSERT_NE(reminder, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shownByManager(*reminder); }));
+    editor->activateWindow();
+    ASSERT_TRUE(activeSoon(editor));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Drukarnia"));
+    ASSERT_TRUE(x.settle());
+    // The program's windows on the screen from the bottom of the window manager's stack to the
+    // top, each marked where it stands under the other program.
+    const auto stood = [this] {
+        std::vector<std::string> order;
+        bool above = false;
+        for (const quint32 id : x.stacking()) {
+            if (id == m_other)
+                above = true;
+            else if (const QWidget *w = QWidget::find(WId(id)); w != nullptr && x.viewable(*w))
+                order.push_back(str(w->windowTitle()) + (above ? "" : " (under the other program)"));
+        }
+        return order;
+    };
+    const std::vector<std::string> expected = stood();
+    ASSERT_EQ(expected.size(), 5u);
+    const std::string before = seen();
+    const std::string input = before.substr(before.find("; active:"));
+    x.activate(m_other);
+    ASSERT_TRUE(waitFor([&] { return x.focused() == m_other && QApplication::activeWindow() == nullptr; })) << seen();
+    ASSERT_TRUE(x.settle());
+
+    x.altTab();
+    ASSERT_TRUE(waitFor([&] {
+        return QApplication::activeWindow() == editor && x.focused() == quint32(editor->winId());
+    })) << seen();
+    EXPECT_TRUE(waitFor([&] { return x.settle() && stood() == expected; }));
+    EXPECT_EQ(stood(), expected);
+    EXPECT_EQ(seen().substr(seen().find("; active:")), input);
+
+    dialogs.queue(ui::Button::No);
+    editor->close();
+    picker->close();
+    dialogs.queue(ui::Button::No);
+    letter->close();
+    reminder->close();
 }
 
 
@@ -570,13 +653,7 @@ TEST_F(WindowStatesTest, AClickOnTheMainWindowJustAfterARestoreKeepsTheInputTher
 TEST_F(WindowStatesTest, TheReminderCanBeNeitherMinimisedNorMaximised)
 {
     startShown();
-    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
-    const QDateTime now = QDateTime::currentDateTime();
-    database().execute(
-        QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
-                       "VALUES ((SELECT MAX(Indrte) FROM swrte), '1', ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
-                       "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
-        {now.date(), now.date().year(), now.date().month(), now});
+    noteDueNow();
     window().minuteTick();
     auto *reminder = window().windows().findAs<scheduler::dlgPrzypo>(QStringLiteral("dlgPrzypo"));
     ASSERT_NE(reminder, nullptr);
@@ -597,13 +674,7 @@ TEST_F(WindowStatesTest, TheReminderComesBackWithoutTakingTheInput)
 {
     createDocumentRegisters();
     startShown();
-    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
-    const QDateTime now = QDateTime::currentDateTime();
-    database().execute(
-        QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
-                       "VALUES ((SELECT MAX(Indrte) FROM swrte), '1', ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
-                       "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
-        {now.date(), now.date().year(), now.date().month(), now});
+    noteDueNow();
     registers::dokKVKOR *letter = newLetter();
     ASSERT_NE(letter, nullptr);
     window().minuteTick();
