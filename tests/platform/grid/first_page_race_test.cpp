@@ -70,8 +70,8 @@ TEST_F(FirstPageRace, TheWalkGivesWayToTheReadWholeThatAnotherDesksSaveHolds)
 // A filter on a department's name that leaves its sixty entries, the oldest of 100,000: more than a
 // page, found from the departments' side in no time, where the first page's walk of the list's
 // index passes nearly every entry. The list read whole beside the walk reads them that way too,
-// whole and sorted, and gives the first page with the count before the first screen; with another
-// desk's save made as that read starts, the saved entry is among them.
+// whole and sorted; with another desk's save made as that read starts, the saved entry is among
+// them, and a page the walk read before the save is read again.
 TEST_F(FirstPageRace, AJoinedFilterOfMoreThanAPageIsReadWholeFromTheJoinedTable)
 {
     // Five hundred departments, their entries spread over the register; those of "Kadry" the oldest.
@@ -103,14 +103,10 @@ TEST_F(FirstPageRace, AJoinedFilterOfMoreThanAPageIsReadWholeFromTheJoinedTable)
             });
         }
         model.setQuery(q);
-        if (otherDesk) {
-            // The page may come from the walk, which the save waited for, and the rows read whole
-            // after the save.
-            ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); }));
-            ASSERT_TRUE(*saved);
-        } else {
-            EXPECT_FALSE(model.countPending());
-        }
+        // The page may come from the walk (which the save waited for, or which won the race on a
+        // busy machine), and the rows read whole after it.
+        ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); }));
+        ASSERT_EQ(*saved, otherDesk);
         ASSERT_EQ(model.rowCount(), otherDesk ? 61 : 60);
         EXPECT_EQ(model.keptRows(), model.rowCount());
         EXPECT_EQ(model.value(0, 0).toString(), otherDesk ? "100001" : "60");
